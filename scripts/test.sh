@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The whole test run on a fresh machine: set-up, the x86_64 build with every test under Wine,
+# and the i686 release build of Uninstall.exe (built and checked, not run: 32-bit Wine cannot run here).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+start=$(date +%s)
+
+scripts/setup.sh
+
+cmake -S . -B build/x64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/x64 -j"$(nproc)"
+
+cmake -S . -B build/i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DKORVEL_BUILD_TESTS=OFF >/dev/null
+cmake --build build/i686 -j"$(nproc)" --target uninstall
+exe32=build/i686/bin/Uninstall.exe
+file "$exe32" | grep -q 'PE32 executable' || { echo "i686 Uninstall.exe is not a PE32 executable" >&2; exit 1; }
+osslsigncode verify "$exe32" 2>/dev/null | grep -q 'Subject: /CN=' || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
+echo "i686 Uninstall.exe: PE32, signed"
+
+ctest --test-dir build/x64 -j2 --output-on-failure
+echo "test run took $(( $(date +%s) - start )) s"
