@@ -27,18 +27,20 @@ esac
 stop_all
 rm -rf "$WINEPREFIX"
 
-# A display of our own: the first free number from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+# A display of our own: Xvfb picks a free number and tells it, so parallel runs never race for one.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
 echo $! > "$state/xvfb.pid"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+display=
+read -r -t 10 display <&"$fd"
+exec {fd}>&-
+[ -n "$display" ] || { echo "wine-prefix: Xvfb did not start" >&2; stop_all; exit 1; }
 export DISPLAY=":$display"
 xcompmgr >/dev/null 2>&1 </dev/null &
 echo $! > "$state/xcompmgr.pid"
 echo "$DISPLAY" > "$state/display"
 
-wineboot -i >/dev/null 2>&1 </dev/null
+wineboot -i >/dev/null 2>&1 </dev/null || { echo "wine-prefix: wineboot -i failed" >&2; stop_all; exit 1; }
 # The service manager of the session that created the prefix lets services started on demand (the Task
 # Scheduler among them) time out: the tests run in a fresh session.
 wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1
@@ -51,6 +53,10 @@ done
 for face in "Microsoft YaHei" "微软雅黑" "SimSun" "宋体" "Tahoma"; do
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
 done
+# No window manager here: let Wine manage its windows itself (hiding a framed window is then immediate and
+# typed keys are not lost), and let a crash end its program without leaving a dialog on the display.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 # A persistent wineserver with its output closed, so tests do not wait on Wine's background services.
 wineserver -p >/dev/null 2>&1 </dev/null &
 wine cmd /c exit >/dev/null 2>&1 </dev/null
