@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <sddl.h>
 #include <shlwapi.h>
-#include <stdio.h>
 #include <wctype.h>
 
 #include <vector>
@@ -49,16 +48,14 @@ bool BatchPathText(const std::wstring& path, std::string* text) {
 }  // namespace
 
 void CRunOnceBatch::WriteLine(const char* format, const std::wstring& path) {
-    std::string text;
-    char line[kMaxLine + 1];
-    int n = BatchPathText(path, &text) ? snprintf(line, sizeof(line), format, text.c_str()) : -1;
-    if (n < 0 || static_cast<size_t>(n) > kMaxLine) {
+    std::string text, line;
+    if (!BatchPathText(path, &text) || !FormatRunOnceLine(format, text, kMaxLine, &line)) {
         Log(L"runonce bat cannot hold %s", path.c_str());
         return;
     }
     if (!Create()) return;
     DWORD written = 0;
-    WriteFile(m_file.Get(), line, static_cast<DWORD>(n), &written, nullptr);
+    WriteFile(m_file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 bool CRunOnceBatch::Create() {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/scoped.h"
+#include "engine/runonce_line.h"
 
 // The batch file that HKLM RunOnce runs at the next logon, for what could not be scheduled for the
 // restart. Created on the first line, in the Windows temporary directory as a new file that only
@@ -14,9 +15,9 @@ public:
     CRunOnceBatch(const CRunOnceBatch&) = delete;
     CRunOnceBatch& operator=(const CRunOnceBatch&) = delete;
 
-    // Writes `format` (a line with one "%s" and its CR LF) with `path`. A path that the code page
-    // cannot carry exactly, or a line longer than kMaxLine bytes, is logged and left out, since an
-    // altered path could name another file.
+    // Writes `format` (a line with one "%s" and its CR LF) with `path` (FormatRunOnceLine). A path
+    // that the code page or the line cannot carry exactly, or a line longer than kMaxLine bytes, is
+    // logged and left out, since an altered path could name another file.
     void WriteLine(const char* format, const std::wstring& path);
     // When the file exists: adds the line that deletes the batch itself and writes the RunOnce value
     // naming it; then closes the file.
@@ -35,10 +36,3 @@ private:
     std::wstring m_path;
     bool m_createFailed = false;
 };
-
-// The line formats (printf, one "%s"); the blank before CR LF is part of the format.
-namespace RunOnceLine {
-constexpr char kDeleteFile[] = "del /q \"%s\" \r\n";
-constexpr char kRemoveTree[] = "rd /s /q \"%s\" \r\n";
-constexpr char kRemoveEmptyDir[] = "rd /q \"%s\" \r\n";
-}  // namespace RunOnceLine
