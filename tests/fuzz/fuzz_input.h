@@ -1,6 +1,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -8,12 +9,12 @@
 // Shared pieces of the fuzz targets: turning libFuzzer's bytes into the inputs the product sees.
 
 // A property of the code under test that does not hold: a finding like a sanitizer report.
-#define FUZZ_CHECK(condition)                                                      \
-    do {                                                                           \
-        if (!(condition)) {                                                        \
-            __builtin_printf("FUZZ_CHECK failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            abort();                                                               \
-        }                                                                          \
+#define FUZZ_CHECK(condition)                                                                   \
+    do {                                                                                        \
+        if (!(condition)) {                                                                     \
+            fprintf(stderr, "FUZZ_CHECK failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            abort();                                                                            \
+        }                                                                                       \
     } while (0)
 
 // Reads the input front to back; past the end everything is empty or zero.
