@@ -3,7 +3,6 @@
 #include <ole2.h>
 #include <oleauto.h>
 
-
 namespace {
 
 // A BSTR owned for one call.
