@@ -19,6 +19,8 @@ foreach(svg ${korvel_skin_svgs})
     message(FATAL_ERROR "skin: ${svg} does not start with its picture id")
   endif()
   set(id ${CMAKE_MATCH_1})
+  # The size is read here, at configure time: a changed SVG must configure again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${svg})
   file(READ ${svg} svg_text LIMIT 4096)
   string(REGEX MATCH "<svg[^>]*>" root "${svg_text}")
   string(REGEX MATCH " width=\"([0-9]+)\"" _ "${root}")
