@@ -3,7 +3,7 @@
 # window, click, type, press keys, and take screenshots. The prefix and display are the ones that
 # scripts/wine-prefix.sh made under <state dir> (DISPLAY from <state>/display, WINEPREFIX=<state>/prefix).
 #
-#   ui-drive.sh <state dir> start <program.exe> [args...]   start it under Wine; prints its process id
+#   ui-drive.sh <state dir> start <program.exe> [args...]   start it under Wine; prints the id of the process that lives as long as it
 #   ui-drive.sh <state dir> wait-window <window> [seconds]  wait (default 10 s) until it is mapped; prints its id
 #   ui-drive.sh <state dir> wait-gone <window> [seconds]    wait until no such window is mapped
 #   ui-drive.sh <state dir> geometry <window>               prints "X Y WIDTH HEIGHT" (screen position, size)
@@ -23,8 +23,11 @@ set -uo pipefail
 
 die() { echo "ui-drive: $*" >&2; exit 1; }
 
-state=${1:?usage: ui-drive.sh <state dir> <command> [args...]}
-cmd=${2:?usage: ui-drive.sh <state dir> <command> [args...]}
+if [ $# -lt 2 ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0" >&2  # the header above is the manual
+  exit 2
+fi
+state=$1 cmd=$2
 shift 2
 [ -f "$state/display" ] || die "no display in $state (run scripts/wine-prefix.sh up $state first)"
 state=$(cd "$state" && pwd)
