@@ -5,6 +5,12 @@
 # korvel_skin is an OBJECT library so that the linker keeps the resource section: nothing references it
 # by symbol, and a static library member without referenced symbols would be dropped.
 find_program(KORVEL_RSVG_CONVERT rsvg-convert REQUIRED)  # Debian librsvg2-bin, see scripts/setup.sh
+# The art's Chinese texts ask for this face; without it rsvg-convert silently draws another one or boxes.
+find_program(KORVEL_FC_LIST fc-list REQUIRED)
+execute_process(COMMAND ${KORVEL_FC_LIST} "WenQuanYi Micro Hei" family OUTPUT_VARIABLE korvel_skin_font)
+if(NOT korvel_skin_font)
+  message(FATAL_ERROR "skin: font \"WenQuanYi Micro Hei\" is missing (scripts/setup.sh installs fonts-wqy-microhei)")
+endif()
 
 file(GLOB korvel_skin_svgs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/skin/*.svg)
 list(SORT korvel_skin_svgs)
