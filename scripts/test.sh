@@ -22,7 +22,7 @@ grep -q "Signer's certificate" <<<"$signature" && grep -q 'Subject: /CN=' <<<"$s
   || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
 # The skin: every picture the i686 build rendered is inside its executable, byte for byte (the x86_64 tests
 # check ids, language and sizes of the same generated resource script).
-pictures=(build/i686/skin/*.png)
+pictures=(build/i686/korvel_skin/*.png)
 python3 - "$exe32" "${pictures[@]}" <<'PY' || { echo "i686 Uninstall.exe lacks skin pictures" >&2; exit 1; }
 import sys
 exe = open(sys.argv[1], "rb").read()
