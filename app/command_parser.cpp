@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr wchar_t kReportKey[] = L"/REPORT";
+
 std::wstring Trim(const std::wstring& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && iswspace(text[begin])) ++begin;
@@ -18,6 +20,12 @@ std::wstring Trim(const std::wstring& text) {
 std::wstring ToUpper(std::wstring text) {
     for (wchar_t& c : text) c = towupper(c);
     return text;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;
 }
 
 }  // namespace
@@ -38,7 +46,10 @@ bool CCommandParser::Parse(const std::wstring& tail) {
         std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(arg.substr(eq + 1));
         if (!value.empty() && value.front() == L'"') value.erase(0, 1);
         if (!value.empty() && value.back() == L'"') value.pop_back();
-        m_values[ToUpper(key)] = value;  // the last occurrence wins
+        key = ToUpper(key);
+        // A relative report path means the caller's directory, not the one a relaunched copy runs in.
+        if (key == kReportKey && !value.empty()) value = FullPath(value);
+        m_values[key] = value;  // the last occurrence wins
     }
     LocalFree(args);
     return true;
@@ -51,6 +62,12 @@ bool CCommandParser::GetValue(const std::wstring& key, std::wstring* out) const 
     if (it == m_values.end()) return false;
     *out = it->second;
     return true;
+}
+
+std::wstring CCommandParser::ReportPath() const {
+    std::wstring path;
+    GetValue(kReportKey, &path);
+    return path;
 }
 
 CCommandParser* CommandLine() { return CSingletonT<CCommandParser>::Instance(); }

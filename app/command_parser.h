@@ -13,6 +13,9 @@ public:
     bool GetValue(const std::wstring& key, std::wstring* out) const;
     bool IsSilent() const { return HasKey(L"/S") || HasKey(L"/Z"); }
     const std::wstring& Tail() const { return m_tail; }
+    // The file of "/REPORT=<file>" as a full path (resolved against the directory current at
+    // parsing, and stored so in the parsed arguments that a relaunch passes on); empty without it.
+    std::wstring ReportPath() const;
 
 private:
     std::wstring m_tail;

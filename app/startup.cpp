@@ -15,6 +15,7 @@
 #include "base/registry.h"
 #include "engine/file_remover.h"
 #include "engine/product_restore.h"
+#include "engine/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
 #include "ui/windows/main_wnd.h"
@@ -58,7 +59,10 @@ void LoadSharedNetworkLibrary() {
 
 // The first-start road: continue from a temporary copy so the installation directory can go entirely.
 void RunFirstStartRoad(const wchar_t* tail) {
-    if (!RelaunchFromTempCopy(tail)) ShowDamagedPrompt();
+    if (!RelaunchFromTempCopy(tail))
+        ShowDamagedPrompt();
+    else
+        RunReport().SetHandedOver();
 }
 
 // The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
