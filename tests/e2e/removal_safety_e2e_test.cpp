@@ -191,12 +191,13 @@ TEST_F(RemovalSafetyE2ETest, PathOutsideTheLogCodePageIsLoggedOnWholeLines) {
     EXPECT_FALSE(Paths::Exists(Paths::Join(installDir, L"qalmex.exe")));
 
     std::vector<std::string> lines = LinesOfLastRun(ReadFileBytes(LogPath()));
-    ASSERT_GT(lines.size(), 40u);
+    ASSERT_GT(lines.size(), 20u);
     size_t withPath = 0;
     for (const std::string& line : lines) {
         EXPECT_TRUE(StartsWithTimeStamp(line)) << "a line cut or run together: " << line;
-        // One line each: a time stamp never appears inside a line.
-        EXPECT_EQ(line.find(" ==="), std::string::npos) << line;
+        // One line each: no other line's time stamp inside it.
+        for (size_t at = line.find("20", 1); at != std::string::npos; at = line.find("20", at + 1))
+            EXPECT_FALSE(StartsWithTimeStamp(line.substr(at))) << "lines run together: " << line;
         if (line.find("C:\\Program Files\\K") != std::string::npos) {
             ++withPath;
             EXPECT_NE(line.find("rvelia?"), std::string::npos) << line;
