@@ -314,4 +314,40 @@ TEST_F(RemovalSafetyE2ETest, ReportNamesWhatTheRunDid) {
     EXPECT_TRUE(failed.empty());
 }
 
+TEST_F(RemovalSafetyE2ETest, FirstStartLeavesTheReportToItsCopy) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+    ASSERT_TRUE(WriteFileBytes(report, "{\"road\":\"stale\"}"));
+    Sleep(50);  // the stale summary is older than the run
+
+    // A relative path: the caller's directory, not the one the copy runs in.
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    std::wstring line = L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" /S /REPORT=report.json";
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, scratch.Path().c_str(), &si,
+                               &pi));
+    ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    ASSERT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process.Get(), &code);
+    EXPECT_EQ(code, 0u);
+
+    // The copy runs on after the first process ended; its summary appears when it ends.
+    std::string text;
+    for (int i = 0; i < 600; ++i, Sleep(100)) {
+        text = ReadFileBytes(report);
+        if (text.find("stale") == std::string::npos && !text.empty()) break;
+    }
+    cJSON* root = cJSON_Parse(text.c_str());
+    ASSERT_NE(root, nullptr) << text;
+    const cJSON* road = cJSON_GetObjectItemCaseSensitive(root, "road");
+    EXPECT_TRUE(cJSON_IsString(road) && std::string(road->valuestring) == "uninstall") << text;
+    EXPECT_TRUE(cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root, "completed"))) << text;
+    EXPECT_TRUE(StringsOf(root, "removed").count(Paths::Join(kInstallDir, L"qalmex.exe"))) << text;
+    cJSON_Delete(root);
+    EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
 }  // namespace
