@@ -85,8 +85,12 @@ bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target) {
     HeapFree(GetProcessHeap(), 0, unixTarget);
     HeapFree(GetProcessHeap(), 0, unixLink);
     RunChild(line, 30000);
-    DWORD attrs = GetFileAttributesW(link.c_str());
-    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
+    // The handle Wine gives for a host program may end before the program does: wait for the link.
+    for (int i = 0; i < 100; ++i, Sleep(100)) {
+        DWORD attrs = GetFileAttributesW(link.c_str());
+        if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    }
+    return false;
 }
 
 // The restart's pending deletions, as one text with "|" between the strings.
