@@ -248,7 +248,9 @@ TEST_F(HelperCallTest, ExportCallsEndAtTheirBound) {
         const ULONGLONG took = GetTickCount64() - before;
         EXPECT_EQ(ended, c.ends) << Narrow(c.library);
         EXPECT_LT(took, 15000u) << Narrow(c.library);
-        if (!c.ends) EXPECT_GE(took, 2900u);
+        if (!c.ends) {
+            EXPECT_GE(took, 2900u);
+        }
     }
     EXPECT_EQ(Records(), (std::vector<std::string>{"hanging.dll|Uninst entered arg", "fine.dll|Uninst arg"}));
     EXPECT_NE(LogText().find("call dll func timeout (3000 ms), path=[" + Narrow(InInstall(L"hang.dll")) + "], going on"),
