@@ -33,6 +33,7 @@ std::wstring FullPath(const std::wstring& path) {
 bool CCommandParser::Parse(const std::wstring& tail) {
     m_tail = tail;
     m_values.clear();
+    m_arguments.clear();
     // The splitter parses its first token as a program name (no escapes, and the program's own path for
     // an empty text), so a placeholder takes that place and every real argument follows the same rules.
     std::wstring line = L"x " + tail;
@@ -47,8 +48,13 @@ bool CCommandParser::Parse(const std::wstring& tail) {
         if (!value.empty() && value.front() == L'"') value.erase(0, 1);
         if (!value.empty() && value.back() == L'"') value.pop_back();
         key = ToUpper(key);
-        // A relative report path means the caller's directory, not the one a relaunched copy runs in.
-        if (key == kReportKey && !value.empty()) value = FullPath(value);
+        // A relative report path means the caller's directory, not the one a relaunched copy runs in:
+        // the copy is handed the full path.
+        if (key == kReportKey && !value.empty()) {
+            value = FullPath(value);
+            arg = std::wstring(kReportKey) + L"=" + value;
+        }
+        m_arguments.push_back(arg);
         m_values[key] = value;  // the last occurrence wins
     }
     LocalFree(args);
