@@ -27,7 +27,11 @@ void FillStringFormat(Gdiplus::StringFormat* format, int flags) {
 void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, float dy, float dw, float dh,
                float sx, float sy, float sw, float sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    graphics.DrawImage(bitmap, Gdiplus::RectF(dx, dy, dw, dh), sx, sy, sw, sh, Gdiplus::UnitPixel);
+    // Mirrored wrapping: a stretched piece samples its own edge pixels, not transparency beyond them,
+    // so stretched edges keep their colour and pieces meet without seams.
+    Gdiplus::ImageAttributes wrap;
+    wrap.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    graphics.DrawImage(bitmap, Gdiplus::RectF(dx, dy, dw, dh), sx, sy, sw, sh, Gdiplus::UnitPixel, &wrap);
 }
 }  // namespace
 

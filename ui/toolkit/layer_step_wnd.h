@@ -4,8 +4,8 @@
 
 // A toolkit window shown and hidden as a wizard step: created on first show, placed by the window itself
 // (over its anchor window) in OnInitLayer or ShowWnd, reporting to its notify window with WM_WIZARD_STEP.
-template <typename T, DWORD ExStyle = 0>
-class CLayerStepWnd : public CLayerWindowImpl<T, ExStyle>, public IBaseWnd {
+template <typename T, DWORD TExStyle = 0>
+class CLayerStepWnd : public CLayerWindowImpl<T, TExStyle>, public IBaseWnd {
 public:
     void ShowWnd() override {
         if (!this->IsAlive()) this->CreateLayer();

@@ -101,10 +101,10 @@ private:
 
 // Binds a window class (its own generated "ATL:%p" name, or T::WndClassName() when T gives one) and an
 // extended style to a derived window T.
-template <typename T, DWORD ExStyle = 0>
+template <typename T, DWORD TExStyle = 0>
 class CLayerWindowImpl : public CLayerWindowBase {
 public:
-    CLayerWindowImpl() : CLayerWindowBase(ExStyle) {}
+    CLayerWindowImpl() : CLayerWindowBase(TExStyle) {}
     static const wchar_t* WndClassName() { return nullptr; }
 
     HWND CreateLayer(HWND parent = nullptr, const RECT* rect = nullptr) {
