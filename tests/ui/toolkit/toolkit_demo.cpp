@@ -205,6 +205,7 @@ protected:
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         switch (msg) {
             case WM_COMMAND:
+                if (lParam != 0) return false;  // the edit box's own notifications
                 Say("command %d", LOWORD(wParam));
                 if (LOWORD(wParam) == kIdButton) m_progress->SetPos(m_progress->GetPos() + 100, TRUE);
                 if (LOWORD(wParam) == kIdClose) DestroyWindow(hwnd);
