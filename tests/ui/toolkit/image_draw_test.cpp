@@ -72,14 +72,18 @@ TEST(SkinResourcesTest, RegistrationIsOnceAndAMissingPictureIsAnInvalidImage) {
     EXPECT_EQ(Art(TestArt::kStrip3), Art(TestArt::kStrip3));
 }
 
-TEST(SkinResourcesTest, StartUpRegistersTheWholeImageAndFontTable) {
+TEST(SkinResourcesTest, StartUpRegistersTheWholeSkinWithItsSizesAndFrames) {
     EnsureUi();
     CSkinResources* skin = CSkinResources::Instance();
     for (const Skin::ImageEntry& entry : Skin::kImages) {
         EXPECT_EQ(0, skin->RegisterImage(entry.id, entry.id, entry.frames)) << entry.id;
         CImage* image = skin->GetImage(entry.id);
         ASSERT_NE(nullptr, image) << entry.id;
+        EXPECT_TRUE(image->IsValid()) << entry.id;
         EXPECT_EQ(entry.frames, image->GetFrameCount()) << entry.id;
+        EXPECT_EQ(entry.width, image->GetWidth()) << entry.id;
+        EXPECT_EQ(entry.height, image->GetHeight()) << entry.id;
+        EXPECT_EQ(entry.width / entry.frames, image->GetFrameWidth()) << entry.id;
     }
     for (const Skin::FontEntry& entry : Skin::kFonts) {
         EXPECT_EQ(0, skin->RegisterFont(entry.id, L"x", entry.sizePx, entry.style)) << entry.id;
@@ -187,8 +191,8 @@ TEST(DrawTest, AStretchedNineGridCoversEveryPixelWithoutSeams) {
         int art, width, height;
         RECT centre;
     } cases[] = {{TestArt::kNine, 37, 29, {5, 5, 15, 15}}, {TestArt::kNine, 13, 11, {5, 5, 15, 15}},
-                 {TestArt::kDemoBackground, 460, 300, {0, 100, 542, 300}},
-                 {TestArt::kDemoBackground, 542, 468, {0, 100, 542, 300}}};
+                 {Skin::kImageWindowBackground, 460, 300, Skin::kBackgroundCentre},
+                 {Skin::kImageWindowBackground, 542, 468, Skin::kBackgroundCentre}};
     for (const Case& c : cases) {
         CImage* image = Art(c.art);
         ASSERT_TRUE(image && image->IsValid());

@@ -35,7 +35,7 @@ public:
 
 protected:
     void DrawLayerBackground(HDC hdc, const RECT& client) override {
-        DrawImageNineGrid(hdc, Art(TestArt::kDemoBackground), client, Skin::kBackgroundCentre);
+        DrawImageNineGrid(hdc, Art(Skin::kImageWindowBackground), client, Skin::kBackgroundCentre);
     }
     void OnInitLayer() override {
         CLayerControlRootView* root = RootView();
@@ -51,8 +51,8 @@ protected:
         }
         for (int i = 0; i < 3; ++i) {
             auto* button = new CLayerButtonCtrl;
-            button->Create(Handle(), this, 200 + i, 30 + 160 * i, 400, 120, 36);
-            button->SetImage(Art(TestArt::kDemoButton));
+            button->Create(Handle(), this, 200 + i, 30 + 160 * i, 400, 96, 32);
+            button->SetImage(Art(Skin::kImageSmallBlueButton));
             button->SetText(L"继续卸载", FALSE);
             button->SetFont(Font(Skin::kFont14));
             button->SetTextColor(RGB(255, 255, 255), FALSE);
@@ -61,14 +61,14 @@ protected:
         for (int i = 0; i < 2; ++i) {
             auto* check = new CLayerCheckboxCtrl;
             check->Create(Handle(), this, 300 + i, 30 + 240 * i, 340, 200, 24);
-            check->SetImage(Art(TestArt::kDemoCheck));
+            check->SetImage(Art(Skin::kImageRoundCheck));
             check->SetText(L"保留我的壁纸", FALSE);
             check->SetFont(Font(Skin::kFont14));
             root->AddChild(check);
         }
         progress = new CLayerProgress;
         progress->Create(Handle(), this, 400, 26, 240, 489, 23);
-        progress->SetImages(Art(TestArt::kBack), Art(TestArt::kBar));
+        progress->SetImages(Art(Skin::kImageProgressBack), Art(Skin::kImageProgressBar));
         progress->SetRange(100000, FALSE);
         root->AddChild(progress);
     }
