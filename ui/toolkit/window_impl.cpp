@@ -34,8 +34,8 @@ HWND CWindowImplBase::Create(const wchar_t* className, DWORD style, DWORD exStyl
     }
     m_baseProc = nullptr;
     CreatingScope creating(this);
-    return CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, parent, nullptr, instance, this);
+    return CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           parent, nullptr, instance, this);
 }
 
 const wchar_t* CWindowImplBase::RegisterClassRecord(WindowClassRecord& record) {
@@ -82,8 +82,8 @@ HWND CWindowImplBase::CreateWithClass(WindowClassRecord& record, DWORD style, DW
         cy = rect->bottom - rect->top;
     }
     CreatingScope creating(this);
-    return CreateWindowExW(exStyle, name, title ? title : L"", style, x, y, cx, cy, parent,
-                           reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), this);
+    return CreateWindowExW(exStyle, name, title ? title : L"", style, x, y, cx, cy, parent, reinterpret_cast<HMENU>(id),
+                           GetModuleHandleW(nullptr), this);
 }
 
 LRESULT CWindowImplBase::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
