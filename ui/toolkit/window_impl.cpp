@@ -61,10 +61,10 @@ const wchar_t* CWindowImplBase::RegisterClassRecord(WindowClassRecord& record) {
     wc.lpszClassName = record.name;
     record.atom = RegisterClassExW(&wc);
     if (!record.atom) {
-        // Registered already by an earlier record of the same fixed name: use it.
+        // Registered already under this fixed name (by an earlier record): that class serves.
         WNDCLASSEXW existing = {sizeof(existing)};
-        if (!GetClassInfoExW(instance, record.name, &existing)) return nullptr;
-        record.atom = 1;
+        record.atom = static_cast<ATOM>(GetClassInfoExW(instance, record.name, &existing));
+        if (!record.atom) return nullptr;
     }
     return record.name;
 }
