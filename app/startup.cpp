@@ -19,6 +19,7 @@
 #include "engine/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
+#include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
 #include "ui/windows/message_box.h"
 
@@ -179,6 +180,8 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
         Log(L"illegal call");
         return 0;
     }
+    // GDI+ and the skin until the common exit (released after the instance guard, before COM).
+    UiResources uiResources;
 
     SetMessageBoxesSuppressed(parser->IsSilent());
 
