@@ -6,9 +6,22 @@
 #include "app/command_line_rules.h"
 #include "base/singleton.h"
 
+namespace {
+
+constexpr wchar_t kReportKey[] = L"/REPORT";
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;
+}
+
+}  // namespace
+
 bool CCommandParser::Parse(const std::wstring& tail) {
     m_tail = tail;
     m_values.clear();
+    m_arguments.clear();
     // The splitter parses its first token as a program name (no escapes, and the program's own path for
     // an empty text), so a placeholder takes that place and every real argument follows the same rules.
     std::wstring line = L"x " + tail;
@@ -16,7 +29,15 @@ bool CCommandParser::Parse(const std::wstring& tail) {
     LPWSTR* args = CommandLineToArgvW(line.c_str(), &count);
     if (!args) return false;
     for (int i = 1; i < count; ++i) {
-        CommandSwitch entry = SplitCommandArgument(args[i]);
+        std::wstring arg = args[i];
+        CommandSwitch entry = SplitCommandArgument(arg);
+        // A relative report path means the caller's directory, not the one a relaunched copy runs in:
+        // the copy is handed the full path.
+        if (entry.key == kReportKey && !entry.value.empty()) {
+            entry.value = FullPath(entry.value);
+            arg = std::wstring(kReportKey) + L"=" + entry.value;
+        }
+        m_arguments.push_back(arg);
         m_values[entry.key] = entry.value;  // the last occurrence wins
     }
     LocalFree(args);
@@ -30,6 +51,12 @@ bool CCommandParser::GetValue(const std::wstring& key, std::wstring* out) const 
     if (it == m_values.end()) return false;
     *out = it->second;
     return true;
+}
+
+std::wstring CCommandParser::ReportPath() const {
+    std::wstring path;
+    GetValue(kReportKey, &path);
+    return path;
 }
 
 CCommandParser* CommandLine() { return CSingletonT<CCommandParser>::Instance(); }

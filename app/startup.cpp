@@ -7,6 +7,7 @@
 
 #include "app/caller_token.h"
 #include "app/command_parser.h"
+#include "app/install_dir_check.h"
 #include "app/instance_mutex.h"
 #include "base/product.h"
 #include "app/relaunch.h"
@@ -15,8 +16,10 @@
 #include "base/registry.h"
 #include "engine/file_remover.h"
 #include "engine/product_restore.h"
+#include "engine/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
+#include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
 #include "ui/windows/message_box.h"
 
@@ -52,56 +55,11 @@ bool ReadInstallDirectory(std::wstring* dir) {
                                 Product::kInstallDirChars - 1);
 }
 
+// The run goes on without the library (reports then go out as far as they can), but the log says so.
 void LoadSharedNetworkLibrary() {
-    if (CNetLibBinding* binding = SharedNetLib()) binding->Load(SharedNetLibPath());
-}
-
-// The first-start road: continue from a temporary copy so the installation directory can go entirely.
-void RunFirstStartRoad(const wchar_t* tail) {
-    if (!RelaunchFromTempCopy(tail)) ShowDamagedPrompt();
-}
-
-// The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
-void RunRestoreRoad() {
-    CProductRestore restore;
-    restore.RestoreProduct();
-    restore.EnableAutorun();
-    restore.StartAutorunProgram();
-}
-
-int RunMainWindowLoop() {
-    CMainWnd mainWnd(UninstallTask(), CommandLine()->IsSilent(), [] { InstanceGuard().ReleaseAll(); });
-    return mainWnd.RunMessageLoop();
-}
-
-// False when start-up failed before the engine could run (the temporary copy then stays).
-bool RunUninstallRoad(HINSTANCE instance) {
-    LoadSharedNetworkLibrary();
-
-    int code = UninstallTask()->PreInitCheck();
-    if (code != kPreInitOk) {
-        Log(L"pre init check failed, ret = %d", code);
-        ShowMessage(nullptr, GetStartupErrorText(code), MB_OK);
-        Sleep(kFailureWaitMs);
-        return false;
-    }
-    if (!UninstallTask()->InitConfig(instance, Product::kSetupConfigId, Product::kSetupConfigType,
-                                     Product::kSetupConfigFile)) {
-        Log(L"init config failed, exit");
-        ShowDamagedPrompt();
-        Sleep(kFailureWaitMs);
-        return false;
-    }
-    RunMainWindowLoop();
-    return true;
-}
-
-// True for "<temp>\{GUID}.tmp", the only kind of directory a relaunched copy runs from.
-bool IsRelaunchDirectory(const std::wstring& dir) {
-    std::wstring name = Paths::FileName(dir);
-    if (name.size() != 42 || name.front() != L'{' || name.compare(37, 5, L"}.tmp") != 0) return false;
-    std::wstring temp = Paths::TempDirectory();
-    return lstrcmpiW((Paths::ParentDirectory(dir) + L"\\").c_str(), temp.c_str()) == 0;
+    CNetLibBinding* binding = SharedNetLib();
+    std::wstring path = SharedNetLibPath();
+    if (!binding || !binding->Load(path)) Log(L"network library not loaded: %s, going on without it", path.c_str());
 }
 
 // The temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
@@ -112,6 +70,75 @@ void RemoveOwnDirectory() {
         RemoveTree(dir);
     else
         Log(L"not a temporary copy, directory kept: %s", dir.c_str());
+}
+
+// The first-start road: continue from a temporary copy so the installation directory can go entirely.
+// A copy that already runs from a relaunch directory never relaunches again: without its
+// "/READYUNINSTALL" something went wrong with its command line, and another copy would do the same.
+void RunFirstStartRoad(const CCommandParser& parser) {
+    if (IsRelaunchDirectory(Paths::ModuleDirectory())) {
+        Log(L"started from a temporary copy without /READYUNINSTALL, no relaunch, exit");
+        RemoveOwnDirectory();
+        return;
+    }
+    if (!RelaunchFromTempCopy(parser.Arguments()))
+        ShowDamagedPrompt();
+    else
+        RunReport().SetHandedOver();  // the copy writes the run summary
+}
+
+// The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
+void RunRestoreRoad() {
+    CProductRestore restore;
+    restore.RestoreProduct();
+    restore.EnableAutorun();
+    restore.StartAutorunProgram();
+}
+
+void RunMainWindowLoop() {
+    CMainWnd mainWnd(UninstallTask(), CommandLine()->IsSilent(), [] { InstanceGuard().ReleaseAll(); });
+    if (mainWnd.RunMessageLoop() == CMainWnd::kNoWindow) Log(L"main window cannot be created, exit");
+}
+
+// The uninstall road; every way out of it ends with the temporary copy removing itself.
+void RunUninstallRoad(HINSTANCE instance) {
+    LoadSharedNetworkLibrary();
+
+    int code = UninstallTask()->PreInitCheck();
+    if (code != kPreInitOk) {
+        Log(L"pre init check failed, ret = %d", code);
+        ShowMessage(nullptr, GetStartupErrorText(code), MB_OK);
+        Sleep(kFailureWaitMs);
+        return;
+    }
+    if (!UninstallTask()->InitConfig(instance, Product::kSetupConfigId, Product::kSetupConfigType,
+                                     Product::kSetupConfigFile)) {
+        Log(L"init config failed, exit");
+        ShowDamagedPrompt();
+        Sleep(kFailureWaitMs);
+        return;
+    }
+    RunMainWindowLoop();
+}
+
+// The relaunched copy: only an installation directory that is the product's is ever worked on.
+void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
+    std::wstring installDir;
+    if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
+        Log(L"installation directory not registered or missing, exit");
+        ShowMessage(nullptr, kDamagedText, MB_OK);
+    } else if (!IsProductInstallDirectory(installDir, std::wstring())) {
+        Log(L"installation directory is not the product's, refused: %s", installDir.c_str());
+        ShowMessage(nullptr, kDamagedText, MB_OK);
+    } else {
+        UninstallTask()->SetInstallDir(installDir.c_str());
+        SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
+        if (parser.HasKey(L"/K"))
+            RunRestoreRoad();
+        else
+            RunUninstallRoad(instance);
+    }
+    RemoveOwnDirectory();
 }
 
 }  // namespace
@@ -153,28 +180,20 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
         Log(L"illegal call");
         return 0;
     }
+    // GDI+ and the skin until the common exit (released after the instance guard, before COM).
+    UiResources uiResources;
 
     SetMessageBoxesSuppressed(parser->IsSilent());
 
+    const bool relaunched = parser->HasKey(L"/READYUNINSTALL");
     if (!InstanceGuard().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
         ShowMessage(nullptr, kAlreadyRunningText, MB_OK);
-    } else if (!parser->HasKey(L"/READYUNINSTALL")) {
-        RunFirstStartRoad(tail ? tail : L"");
+        if (relaunched) RemoveOwnDirectory();
+    } else if (!relaunched) {
+        RunFirstStartRoad(*parser);
     } else {
-        std::wstring installDir;
-        if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
-            ShowMessage(nullptr, kDamagedText, MB_OK);
-        } else {
-            UninstallTask()->SetInstallDir(installDir.c_str());
-            SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
-            if (parser->HasKey(L"/K")) {
-                RunRestoreRoad();
-                RemoveOwnDirectory();
-            } else if (RunUninstallRoad(instance)) {
-                RemoveOwnDirectory();
-            }
-        }
+        RunRelaunchedRoads(instance, *parser);
     }
 
     InstanceGuard().ReleaseAll();
