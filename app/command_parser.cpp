@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr wchar_t kReportKey[] = L"/REPORT";
+
 std::wstring Trim(const std::wstring& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && iswspace(text[begin])) ++begin;
@@ -20,11 +22,18 @@ std::wstring ToUpper(std::wstring text) {
     return text;
 }
 
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;
+}
+
 }  // namespace
 
 bool CCommandParser::Parse(const std::wstring& tail) {
     m_tail = tail;
     m_values.clear();
+    m_arguments.clear();
     // The splitter parses its first token as a program name (no escapes, and the program's own path for
     // an empty text), so a placeholder takes that place and every real argument follows the same rules.
     std::wstring line = L"x " + tail;
@@ -38,7 +47,15 @@ bool CCommandParser::Parse(const std::wstring& tail) {
         std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(arg.substr(eq + 1));
         if (!value.empty() && value.front() == L'"') value.erase(0, 1);
         if (!value.empty() && value.back() == L'"') value.pop_back();
-        m_values[ToUpper(key)] = value;  // the last occurrence wins
+        key = ToUpper(key);
+        // A relative report path means the caller's directory, not the one a relaunched copy runs in:
+        // the copy is handed the full path.
+        if (key == kReportKey && !value.empty()) {
+            value = FullPath(value);
+            arg = std::wstring(kReportKey) + L"=" + value;
+        }
+        m_arguments.push_back(arg);
+        m_values[key] = value;  // the last occurrence wins
     }
     LocalFree(args);
     return true;
@@ -51,6 +68,12 @@ bool CCommandParser::GetValue(const std::wstring& key, std::wstring* out) const 
     if (it == m_values.end()) return false;
     *out = it->second;
     return true;
+}
+
+std::wstring CCommandParser::ReportPath() const {
+    std::wstring path;
+    GetValue(kReportKey, &path);
+    return path;
 }
 
 CCommandParser* CommandLine() { return CSingletonT<CCommandParser>::Instance(); }

@@ -14,6 +14,7 @@
 #include "base/ui_thread.h"
 #include "config/setup_config.h"
 #include "engine/file_remover.h"
+#include "engine/run_report.h"
 #include "engine/service_entry.h"
 #include "engine/step_families.h"
 #include "net/activity_report.h"
@@ -45,10 +46,14 @@ std::wstring Trim(const std::wstring& text) {
 
 }  // namespace
 
-void CUninstaller::Start(IUninstallCallback* callback) {
+bool CUninstaller::Start(IUninstallCallback* callback) {
     m_callback = callback;
-    m_thread.Run(nullptr, this);
+    if (!m_thread.Run(nullptr, this)) {
+        Log(L"start uninstall thread failed, error = %lu", GetLastError());
+        return false;
+    }
     Log(L"start uninstall thread...");
+    return true;
 }
 
 void CUninstaller::DetachCallback() {
@@ -160,6 +165,7 @@ void CUninstaller::RunSequence() {
     WriteRunOnceBatch(m_undeletable, m_installDir);
 
     SetProgress(100);
+    RunReport().SetCompleted();
     mf_bind_t<CUninstaller, CUninstaller*, void> end(&CUninstaller::NotifyEnd, this);
     SendToUIThread(&end);
 

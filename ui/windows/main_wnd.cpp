@@ -18,7 +18,7 @@ CMainWnd::CMainWnd(IUninstallTask* task, bool silent, std::function<void()> rele
       m_progressWnd(task, silent) {}
 
 int CMainWnd::RunMessageLoop() {
-    if (!Create(kClassName, WS_POPUP, 0)) return 0;
+    if (!Create(kClassName, WS_POPUP, 0)) return kNoWindow;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

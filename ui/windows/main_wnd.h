@@ -18,8 +18,9 @@ public:
     CMainWnd(IUninstallTask* task, bool silent, std::function<void()> releaseInstanceGuard);
 
     // Creates the window (class "OrbWallPaperSetupMainWnd", WS_POPUP) and pumps messages until WM_QUIT.
-    // Returns the quit code, or 0 when the window cannot be created.
+    // Returns the quit code, or kNoWindow when the window cannot be created (nothing was run).
     int RunMessageLoop();
+    static constexpr int kNoWindow = -1;
 
 protected:
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

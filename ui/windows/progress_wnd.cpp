@@ -28,8 +28,9 @@ void WriteUninstallDate() {
 
 void CProgressWnd::ShowWnd() {
     // The visible progress page belongs to the interactive wizard; both runs start the engine here.
-    m_started = true;
-    m_task->StartUninstall(this);
+    m_started = m_task->StartUninstall(this) != FALSE;
+    // Without its thread the engine never calls back: end the run now instead of waiting for it.
+    if (!m_started && m_notify) PostMessageW(m_notify, WM_WIZARD_STEP, kStepProgress, 0);
 }
 
 void CProgressWnd::OnUninstallStart() { m_installDate = ReadInstallDate(); }

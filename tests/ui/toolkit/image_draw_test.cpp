@@ -1,0 +1,218 @@
+// Pictures, the skin registry, fonts and the drawing routines, drawn into real DIBs through GDI+.
+#include <gtest/gtest.h>
+
+#include "tests/ui/toolkit/test_art.h"
+#include "tests/ui/toolkit/toolkit_test_support.h"
+#include "ui/toolkit/default_font.h"
+#include "ui/toolkit/draw.h"
+#include "ui/toolkit/image.h"
+#include "ui/toolkit/skin_resources.h"
+#include "ui/toolkit/skin_table.h"
+
+using namespace toolkit_test;
+
+namespace {
+
+constexpr DWORD kWhite = 0xFFFFFFFF;
+
+CImage* Art(int id) {
+    EnsureUi();
+    return CSkinResources::Instance()->GetImage(id);
+}
+
+}  // namespace
+
+TEST(ImageTest, FramesOfAStripAndAFramePastTheLastDrawsFrameZero) {
+    CImage* strip = Art(TestArt::kStrip3);
+    ASSERT_TRUE(strip && strip->IsValid());
+    EXPECT_EQ(30, strip->GetWidth());
+    EXPECT_EQ(10, strip->GetFrameWidth());
+    struct Case {
+        int frame;
+        DWORD colour;
+    } cases[] = {{0, 0xFF0000}, {1, 0x00FF00}, {2, 0x0000FF}, {3, 0xFF0000}, {7, 0xFF0000}};
+    for (const Case& c : cases) {
+        Canvas canvas(10, 10, kWhite);
+        strip->Draw(canvas.Dc(), 0, 0, 10, 10, c.frame);
+        Pixels p = canvas.Read();
+        EXPECT_EQ(c.colour, p.Rgb(5, 5)) << "frame " << c.frame;
+        EXPECT_EQ(c.colour, p.Rgb(9, 9)) << "frame " << c.frame;
+    }
+}
+
+TEST(ImageTest, FrameCountOfZeroCountsAsOne) {
+    CImage image;
+    image.SetFrameCount(0);
+    EXPECT_EQ(0, image.GetFrameWidth());
+    EXPECT_FALSE(image.IsValid());
+    // Drawing an invalid picture changes nothing.
+    Canvas canvas(4, 4, kWhite);
+    image.Draw(canvas.Dc(), 0, 0, 4, 4, 0);
+    EXPECT_EQ(0xFFFFFFu, canvas.Read().Rgb(1, 1));
+}
+
+TEST(SkinResourcesTest, MinusOneAndUnregisteredIdsGiveNull) {
+    EnsureUi();
+    CSkinResources* skin = CSkinResources::Instance();
+    EXPECT_EQ(nullptr, skin->GetImage(-1));
+    EXPECT_EQ(nullptr, skin->GetImage(123456));
+    EXPECT_EQ(nullptr, skin->GetFont(123456));
+}
+
+TEST(SkinResourcesTest, RegistrationIsOnceAndAMissingPictureIsAnInvalidImage) {
+    EnsureUi();
+    CSkinResources* skin = CSkinResources::Instance();
+    EXPECT_EQ(1, skin->RegisterImage(9100, 9999, 3));  // no such resource in this program
+    EXPECT_EQ(0, skin->RegisterImage(9100, TestArt::kStrip3, 3));
+    CImage* missing = skin->GetImage(9100);
+    ASSERT_NE(nullptr, missing);
+    EXPECT_FALSE(missing->IsValid());
+    EXPECT_EQ(missing, skin->GetImage(9100));  // made once, shared afterwards
+    EXPECT_EQ(0, skin->RegisterImage(TestArt::kStrip3, TestArt::kStrip3, 3));
+    EXPECT_EQ(Art(TestArt::kStrip3), Art(TestArt::kStrip3));
+}
+
+TEST(SkinResourcesTest, StartUpRegistersTheWholeSkinWithItsSizesAndFrames) {
+    EnsureUi();
+    CSkinResources* skin = CSkinResources::Instance();
+    for (const Skin::ImageEntry& entry : Skin::kImages) {
+        EXPECT_EQ(0, skin->RegisterImage(entry.id, entry.id, entry.frames)) << entry.id;
+        CImage* image = skin->GetImage(entry.id);
+        ASSERT_NE(nullptr, image) << entry.id;
+        EXPECT_TRUE(image->IsValid()) << entry.id;
+        EXPECT_EQ(entry.frames, image->GetFrameCount()) << entry.id;
+        EXPECT_EQ(entry.width, image->GetWidth()) << entry.id;
+        EXPECT_EQ(entry.height, image->GetHeight()) << entry.id;
+        EXPECT_EQ(entry.width / entry.frames, image->GetFrameWidth()) << entry.id;
+    }
+    for (const Skin::FontEntry& entry : Skin::kFonts) {
+        EXPECT_EQ(0, skin->RegisterFont(entry.id, L"x", entry.sizePx, entry.style)) << entry.id;
+        Gdiplus::Font* font = skin->GetFont(entry.id);
+        ASSERT_NE(nullptr, font) << entry.id;
+        EXPECT_EQ(Gdiplus::REAL(entry.sizePx), font->GetSize()) << entry.id;
+        EXPECT_EQ(entry.style, font->GetStyle()) << entry.id;
+        EXPECT_EQ(font, skin->GetFont(entry.id));
+    }
+}
+
+TEST(DefaultFontFaceTest, TheLowestFoundFlagNamesTheFace) {
+    struct Case {
+        int found;
+        const wchar_t* face;
+    } cases[] = {{0, L""},
+                 {1, L"微软雅黑"},
+                 {2 | 8, L"Microsoft YaHei"},
+                 {4, L"Microsoft YaHei UI"},
+                 {8 | 0x20, L"宋体"},
+                 {0x10, L"新細明體"},
+                 {0x20, L"Tahoma"},
+                 {0x3F, L"微软雅黑"}};
+    for (const Case& c : cases) EXPECT_EQ(c.face, CDefaultFontFace::FaceForFlags(c.found)) << c.found;
+    HFONT font = CDefaultFontFace::Instance().GetHFont();
+    ASSERT_NE(nullptr, font);
+    LOGFONTW info = {};
+    GetObjectW(font, sizeof(info), &info);
+    EXPECT_EQ(-12, info.lfHeight);
+    EXPECT_EQ(GB2312_CHARSET, info.lfCharSet);
+    EXPECT_EQ(CDefaultFontFace::Instance().GetFaceName(), std::wstring(info.lfFaceName));
+}
+
+TEST(DrawTest, ColourConversionSwapsRedAndBlueUnderTheAlpha) {
+    EXPECT_EQ(0x80332211u, ToArgb(RGB(0x33, 0x22, 0x11), 0x80));
+    EXPECT_EQ(0xFE0000FFu, ToArgb(RGB(0, 0, 255), 254));
+}
+
+TEST(DrawTest, TextAtAlphaZeroOrEmptyDrawsNothingAndAtFullAlphaDraws) {
+    EnsureUi();
+    Gdiplus::Font* font = CSkinResources::Instance()->GetFont(Skin::kFont22);
+    ASSERT_NE(nullptr, font);
+    RECT rect = {0, 0, 120, 40};
+    auto darkPixels = [&](const std::wstring& text, BYTE alpha) {
+        Canvas canvas(120, 40, kWhite);
+        DrawTextAlpha(canvas.Dc(), text, rect, font, RGB(0, 0, 0), TextFlags::kControlDefault, alpha);
+        Pixels p = canvas.Read();
+        int dark = 0;
+        for (DWORD px : p.data) dark += (px & 0xFF) < 0x80;
+        return dark;
+    };
+    EXPECT_EQ(0, darkPixels(L"卸载 Ab", 0));
+    EXPECT_EQ(0, darkPixels(L"", 255));
+    EXPECT_GT(darkPixels(L"卸载 Ab", 255), 20);
+}
+
+TEST(DrawTest, FillAtAlphaBlendsOverWhatIsThere) {
+    Canvas canvas(10, 10, kWhite);
+    FillRectAlpha(canvas.Dc(), RECT{0, 0, 5, 10}, RGB(0, 0, 0), 255);
+    FillRectAlpha(canvas.Dc(), RECT{5, 0, 10, 10}, RGB(0, 0, 0), 128);
+    FillRectAlpha(nullptr, RECT{0, 0, 10, 10}, RGB(0, 0, 0), 255);  // no DC: nothing, no crash
+    Pixels p = canvas.Read();
+    EXPECT_EQ(0x000000u, p.Rgb(2, 5));
+    DWORD half = p.At(7, 5) & 0xFF;
+    EXPECT_NEAR(127, static_cast<int>(half), 3);
+}
+
+TEST(DrawTest, NineGridAtThePicturesOwnSizeReproducesItPixelForPixel) {
+    CImage* nine = Art(TestArt::kNine);
+    ASSERT_TRUE(nine && nine->IsValid());
+    Canvas plain(30, 30, kWhite), grid(30, 30, kWhite);
+    nine->Draw(plain.Dc(), 5, 5, 20, 20, 0);
+    DrawImageNineGrid(grid.Dc(), nine, RECT{5, 5, 25, 25}, RECT{5, 5, 15, 15});
+    Pixels a = plain.Read(), b = grid.Read();
+    int differing = 0;
+    for (size_t i = 0; i < a.data.size(); ++i) differing += a.data[i] != b.data[i];
+    EXPECT_EQ(0, differing);
+    EXPECT_NE(a.Rgb(6, 6), a.Rgb(24, 24));  // the picture is not one colour: misplaced pieces would show
+}
+
+TEST(DrawTest, NineGridKeepsCornersAndStretchesTheMiddle) {
+    CImage* nine = Art(TestArt::kNine);
+    ASSERT_TRUE(nine && nine->IsValid());
+    Canvas source(20, 20, kWhite), grid(60, 40, kWhite);
+    nine->Draw(source.Dc(), 0, 0, 20, 20, 0);
+    DrawImageNineGrid(grid.Dc(), nine, RECT{0, 0, 60, 40}, RECT{5, 5, 15, 15});
+    Pixels s = source.Read(), g = grid.Read();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(s.Rgb(x, y), g.Rgb(x, y));                      // top-left
+            EXPECT_EQ(s.Rgb(15 + x, y), g.Rgb(55 + x, y));            // top-right
+            EXPECT_EQ(s.Rgb(x, 15 + y), g.Rgb(x, 35 + y));            // bottom-left
+            EXPECT_EQ(s.Rgb(15 + x, 15 + y), g.Rgb(55 + x, 35 + y));  // bottom-right
+        }
+}
+
+TEST(DrawTest, StretchHKeepsThePicturesHeightAtTheTop) {
+    CImage* bar = Art(TestArt::kBar);
+    ASSERT_TRUE(bar && bar->IsValid());
+    Canvas canvas(100, 20, kWhite);
+    DrawImageStretchH(canvas.Dc(), bar, RECT{10, 2, 90, 20});
+    Pixels p = canvas.Read();
+    EXPECT_EQ(0x3366FFu, p.Rgb(50, 4));
+    EXPECT_EQ(0x3366FFu, p.Rgb(11, 7));
+    EXPECT_EQ(0xFFFFFFu, p.Rgb(50, 12));  // below the picture's own height
+    EXPECT_EQ(0xFFFFFFu, p.Rgb(95, 4));
+}
+
+TEST(DrawTest, AStretchedNineGridCoversEveryPixelWithoutSeams) {
+    struct Case {
+        int art, width, height;
+        RECT centre;
+    } cases[] = {{TestArt::kNine, 37, 29, {5, 5, 15, 15}},
+                 {TestArt::kNine, 13, 11, {5, 5, 15, 15}},
+                 {Skin::kImageWindowBackground, 460, 300, Skin::kBackgroundCentre},
+                 {Skin::kImageWindowBackground, 542, 468, Skin::kBackgroundCentre}};
+    for (const Case& c : cases) {
+        CImage* image = Art(c.art);
+        ASSERT_TRUE(image && image->IsValid());
+        Canvas canvas(c.width, c.height, 0x00000000);  // transparent black: any gap shows
+        DrawImageNineGrid(canvas.Dc(), image, RECT{0, 0, c.width, c.height}, c.centre);
+        Pixels p = canvas.Read();
+        int gaps = 0, firstGap = -1;
+        for (size_t i = 0; i < p.data.size(); ++i)
+            if ((p.data[i] >> 24) < 0xF0) {
+                if (firstGap < 0) firstGap = static_cast<int>(i);
+                ++gaps;
+            }
+        EXPECT_EQ(0, gaps) << c.width << "x" << c.height << " first at " << firstGap % c.width << ","
+                           << firstGap / c.width;
+    }
+}

@@ -1,0 +1,65 @@
+#include "ui/toolkit/default_font.h"
+
+#include "base/scoped.h"
+
+namespace {
+
+const wchar_t* const kFaces[] = {L"微软雅黑", L"Microsoft YaHei", L"Microsoft YaHei UI",
+                                 L"宋体",     L"新細明體",        L"Tahoma"};
+constexpr int kAllFaces = 0x3F;
+constexpr int kSongTiFlag = 8;
+
+DWORD MajorVersion() {
+    using RtlGetNtVersionNumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
+    DWORD major = 0, minor = 0, build = 0;
+    ScopedModule ntdll(LoadLibraryW(L"ntdll.dll"));
+    if (!ntdll.IsValid()) return 0;
+    auto fn = reinterpret_cast<RtlGetNtVersionNumbersFn>(GetProcAddress(ntdll.Get(), "RtlGetNtVersionNumbers"));
+    if (fn) fn(&major, &minor, &build);
+    return major;
+}
+
+int CALLBACK CollectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPARAM param) {
+    auto* found = reinterpret_cast<int*>(param);
+    const auto* full = reinterpret_cast<const ENUMLOGFONTW*>(logFont);
+    for (int i = 0; i < 6; ++i) {
+        if (lstrcmpiW(full->elfFullName, kFaces[i]) == 0 || lstrcmpiW(logFont->lfFaceName, kFaces[i]) == 0)
+            *found |= 1 << i;
+    }
+    return *found == kAllFaces ? 0 : 1;
+}
+
+}  // namespace
+
+CDefaultFontFace& CDefaultFontFace::Instance() {
+    static CDefaultFontFace instance;
+    return instance;
+}
+
+CDefaultFontFace::CDefaultFontFace() {
+    if (MajorVersion() >= 6) {
+        HDC screen = GetDC(nullptr);
+        EnumFontFamiliesW(screen, nullptr, CollectFace, reinterpret_cast<LPARAM>(&m_found));
+        ReleaseDC(nullptr, screen);
+    } else {
+        m_found = kSongTiFlag;
+    }
+    m_face = FaceForFlags(m_found);
+}
+
+CDefaultFontFace::~CDefaultFontFace() {
+    if (m_font) DeleteObject(m_font);
+}
+
+std::wstring CDefaultFontFace::FaceForFlags(int found) {
+    for (int i = 0; i < 6; ++i)
+        if (found & (1 << i)) return kFaces[i];
+    return std::wstring();
+}
+
+HFONT CDefaultFontFace::GetHFont() {
+    if (!m_font)
+        m_font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_face.c_str());
+    return m_font;
+}

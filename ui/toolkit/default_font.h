@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// The face of the UI texts, chosen once per process from the installed fonts (the first of 微软雅黑,
+// Microsoft YaHei, Microsoft YaHei UI, 宋体, 新細明體, Tahoma that exists; empty when none does), and
+// the GDI font of that face that native edit boxes use.
+class CDefaultFontFace {
+public:
+    static CDefaultFontFace& Instance();
+    ~CDefaultFontFace();
+    CDefaultFontFace(const CDefaultFontFace&) = delete;
+    CDefaultFontFace& operator=(const CDefaultFontFace&) = delete;
+
+    const std::wstring& GetFaceName() const { return m_face; }
+    // 12-pixel GB2312 font of the face, made on first use and kept until the process ends.
+    HFONT GetHFont();
+    int FoundFlags() const { return m_found; }
+
+    // The face of the lowest flag in `found` (bits as in the list above); empty for 0.
+    static std::wstring FaceForFlags(int found);
+
+private:
+    CDefaultFontFace();
+
+    std::wstring m_face;
+    int m_found = 0;
+    HFONT m_font = nullptr;
+};

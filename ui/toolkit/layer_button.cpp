@@ -1,0 +1,93 @@
+#include "ui/toolkit/layer_button.h"
+
+#include "ui/toolkit/image.h"
+
+void CLayerButtonCtrl::Draw(HDC hdc) {
+    if (m_strip)
+        m_strip->Draw(hdc, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
+                      StateIndex());
+    DrawOwnText(hdc, m_rect);
+}
+
+void CLayerButtonCtrl::SetHovered(BOOL hovered) {
+    if (m_hovered == hovered) return;
+    m_hovered = hovered;
+    Invalidate(nullptr);
+}
+
+void CLayerButtonCtrl::OnMouseEnter(UINT, int, int) { SetHovered(TRUE); }
+void CLayerButtonCtrl::OnMouseMove(UINT, int, int) { SetHovered(TRUE); }
+void CLayerButtonCtrl::OnMouseLeave() { SetHovered(FALSE); }
+
+void CLayerButtonCtrl::OnLButtonDown(UINT, int, int, BOOL&) {
+    if (m_pressed) return;
+    m_pressed = TRUE;
+    Invalidate(nullptr);
+}
+
+void CLayerButtonCtrl::OnLButtonUp(UINT, int, int, BOOL&) {
+    // Only a press that began on this button completes a click (a button disabled meanwhile sends nothing).
+    if (!m_pressed) return;
+    m_pressed = FALSE;
+    Invalidate(nullptr);
+    if (m_enabled) PostCommand();
+}
+
+void CLayerCheckboxCtrl::SetCheck(BOOL checked, BOOL redraw) {
+    if (m_checked == checked) return;
+    m_checked = checked;
+    if (redraw) Invalidate(nullptr);
+}
+
+void CLayerCheckboxCtrl::Draw(HDC hdc) {
+    int frameWidth = 0;
+    if (m_strip) {
+        frameWidth = m_strip->GetFrameWidth();
+        int height = m_strip->GetHeight();
+        int y = m_rect.top + (m_rect.bottom - m_rect.top - height) / 2;
+        m_strip->Draw(hdc, m_rect.left, y, frameWidth, height, StateIndex() + (m_checked ? 4 : 0));
+    }
+    RECT textRect = m_rect;
+    textRect.left = m_rect.left + frameWidth + 5;
+    DrawOwnText(hdc, textRect);
+}
+
+void CLayerCheckboxCtrl::OnLButtonUp(UINT, int, int, BOOL&) {
+    if (!m_enabled) return;
+    if (m_pressed) {
+        m_pressed = FALSE;
+        Invalidate(nullptr);
+    }
+    if (m_toggleOnClick) SetCheck(!m_checked, TRUE);
+    PostCommand();
+}
+
+void CLayerIconButtonCtrl::SetIcon(int state, CImage* icon) {
+    if (state >= 0 && state < 4) m_icons[state] = icon;
+}
+
+void CLayerIconButtonCtrl::SetStateTextColor(int state, COLORREF color) {
+    if (state >= 0 && state < 4) m_colors[state] = color;
+}
+
+void CLayerIconButtonCtrl::Draw(HDC hdc) {
+    if (m_strip)
+        m_strip->Draw(hdc, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
+                      StateIndex());
+    int state = StateIndex();
+    CImage* icon = m_icons[state] ? m_icons[state] : m_icons[kNormal];
+    int textLeft = m_rect.left;
+    if (icon && icon->IsValid()) {
+        int x = m_rect.left + m_iconDx;
+        int y = m_rect.top + (m_rect.bottom - m_rect.top - icon->GetHeight()) / 2 + m_iconDy;
+        icon->DrawPart(hdc, x, y, icon->GetWidth(), icon->GetHeight(), 0, 0, icon->GetWidth(), icon->GetHeight());
+        textLeft = x + icon->GetWidth() + 3;
+    }
+    if (m_text.empty() || !m_font) return;
+    COLORREF color = m_colors[state] != kNoColor     ? m_colors[state]
+                     : m_colors[kNormal] != kNoColor ? m_colors[kNormal]
+                                                     : m_textColor;
+    RECT textRect = m_rect;
+    textRect.left = textLeft;
+    DrawTextAlpha(hdc, m_text, textRect, m_font, color, m_textFlags, 254);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Private messages of the toolkit's windows.
+constexpr UINT WM_LAYER_INVALIDATE =
+    0x3400;  // lParam: heap RECT* (client coordinates) or 0 for all; freed by the handler
+constexpr UINT WM_LAYER_CAPTIONPRESS = 0x3401;  // wParam 0 left, 1 right button went down on a dragging area
+constexpr UINT WM_LAYER_ANIMATIONEND = 0x3402;  // wParam the id of an animation that stopped at its last frame
+
+// The face of a toolkit window that its controls see: repaint, commands, timers, tooltip.
+class ILayerWindow {
+public:
+    virtual BOOL GetShowFrames() = 0;
+    virtual void SetShowFrames(BOOL show) = 0;
+    virtual HWND GetHWND() = 0;
+    virtual void ShowTooltip(BOOL show, const std::wstring& text) = 0;
+    // Reference-counted per id: a second set of a running id only counts; returns 1 on success.
+    virtual BOOL SetLayerTimer(UINT id, UINT ms) = 0;
+    // Stops the id whatever its count; 1 when the id was running.
+    virtual BOOL KillLayerTimer(UINT id) = 0;
+    virtual BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    virtual LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    // Takes ownership of `heapRect` (allocated with new; null: the whole window). The repaint is posted.
+    virtual void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) = 0;
+
+protected:
+    ~ILayerWindow() = default;
+};

@@ -1,0 +1,119 @@
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/toolkit/layer_group.h"
+#include "ui/toolkit/layer_host.h"
+#include "ui/toolkit/window_impl.h"
+
+// A borderless popup whose whole client area is a tree of owner-drawn controls painted over a cached
+// background. Two ways to the screen: a double-buffered window (extended style 0) paints on WM_PAINT; a
+// layered window (WS_EX_LAYERED) is pushed with UpdateLayeredWindow and per-pixel alpha. Either answers
+// WM_PRINTCLIENT from its back buffer, so PrintWindow takes an exact picture of it.
+class CLayerWindowBase : public CWindowImplBase, public ILayerWindow {
+public:
+    static constexpr DWORD kStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX;  // 0x86020000
+
+    explicit CLayerWindowBase(DWORD exStyle);
+    ~CLayerWindowBase() override;
+
+    // ILayerWindow
+    BOOL GetShowFrames() override { return m_showFrames; }
+    void SetShowFrames(BOOL show) override { m_showFrames = show; }
+    HWND GetHWND() override { return Handle(); }
+    void ShowTooltip(BOOL show, const std::wstring& text) override;
+    BOOL SetLayerTimer(UINT id, UINT ms) override;
+    BOOL KillLayerTimer(UINT id) override;
+    BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+
+    CLayerControlRootView* RootView() { return m_root.get(); }
+    bool IsLayered() const { return (m_exStyle & WS_EX_LAYERED) != 0; }
+    DWORD ExStyle() const { return m_exStyle; }
+    void SetConstantAlpha(BYTE alpha) { m_constantAlpha = alpha; }
+    void SetDragByBackground(BOOL drag) { m_dragByBackground = drag; }
+    void SetTextAntialiased(BOOL on) { m_antialiasText = on; }
+    HWND TooltipWindow() const { return m_tooltip; }
+    size_t RunningTimerCount() const { return m_timers.size(); }
+
+protected:
+    // Creates the window (no title, the toolkit's style, this window's extended style) with the class of
+    // `record`; `rect` null: the default rectangle (derived windows place themselves in OnInitLayer).
+    HWND CreateLayerWindow(WindowClassRecord& record, HWND parent, const RECT* rect);
+
+    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    // Hooks for derived windows; all empty unless said otherwise.
+    virtual void OnInitLayer() {}  // at WM_CREATE, after the root view was sized: build the controls here
+    virtual void OnUninitLayer() {}
+    virtual void OnLayerSize(int left, int top, int right, int bottom) {}
+    virtual void OnLayerTimer(UINT id) {}
+    virtual void OnLayerMouseMove(UINT flags, int x, int y) {}
+    virtual void OnLayerMouseHover(UINT flags, int x, int y) {}
+    virtual void OnLayerMouseLeave() {}
+    virtual void OnLayerLButtonDown(UINT flags, int x, int y) {}
+    virtual void OnLayerLButtonUp(UINT flags, int x, int y) {}
+    virtual void OnLayerLButtonDblClk(UINT flags, int x, int y) {}
+    virtual void OnLayerRButtonDown(UINT flags, int x, int y) {}
+    virtual void OnLayerRButtonUp(UINT flags, int x, int y) {}
+    virtual void OnLayerNcHitTest(int x, int y) {}
+    // Only when the background cache is stale. The default fills with 0x00FF00 at alpha 254.
+    virtual void DrawLayerBackground(HDC hdc, const RECT& client);
+    virtual void OnLayerPrePaint(HDC hdc, const RECT& client) {}
+    virtual void DrawLayerControls(HDC hdc, const RECT& client);
+    virtual void OnLayerPostPaint(HDC hdc, const RECT& client) {}
+    virtual void TrackLayerMouse();
+
+private:
+    void OnCreate();
+    void OnDestroy();
+    LRESULT OnNcHitTest(LPARAM lParam);
+    void OnPaint(HDC target);
+    void OnPrintClient(HDC target);
+    void OnLayerInvalidate(RECT* rect);
+    void RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam);
+    void UpdateCaptionPress(bool down, bool& pressed, bool& released, WPARAM button);
+    // The surface of the client size; false when it cannot be made. `fresh` tells that it holds nothing yet.
+    bool EnsureSurface(bool* fresh);
+    void Render(HDC dc);
+    bool MakeTooltip();
+    void FillToolInfo(void* info);
+
+    DWORD m_exStyle;
+    BOOL m_showFrames = FALSE;
+    HBITMAP m_surface = nullptr;
+    HBITMAP m_background = nullptr;
+    BOOL m_backgroundStale = TRUE;
+    int m_constantAlpha = 255;
+    BOOL m_mouseOutside = TRUE;
+    std::unique_ptr<CLayerControlRootView> m_root;
+    std::map<UINT, int> m_timers;
+    HWND m_tooltip = nullptr;
+    std::wstring m_tooltipText;
+    bool m_leftPressed = false, m_leftReleased = false, m_rightPressed = false, m_rightReleased = false;
+    BOOL m_dragByBackground = TRUE;
+    BOOL m_antialiasText = FALSE;
+};
+
+// Binds a window class (its own generated "ATL:%p" name, or T::WndClassName() when T gives one) and an
+// extended style to a derived window T.
+template <typename T, DWORD TExStyle = 0>
+class CLayerWindowImpl : public CLayerWindowBase {
+public:
+    CLayerWindowImpl() : CLayerWindowBase(TExStyle) {}
+    static const wchar_t* WndClassName() { return nullptr; }
+
+    HWND CreateLayer(HWND parent = nullptr, const RECT* rect = nullptr) {
+        return CreateLayerWindow(ClassRecord(), parent, rect);
+    }
+
+protected:
+    static WindowClassRecord& ClassRecord() {
+        static WindowClassRecord record{T::WndClassName()};
+        return record;
+    }
+};
