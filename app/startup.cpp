@@ -19,6 +19,8 @@
 #include "engine/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
+#include "net/statistic.h"
+#include "net/uninstall_config.h"
 #include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
 #include "ui/windows/message_box.h"
@@ -62,6 +64,25 @@ void LoadSharedNetworkLibrary() {
     if (!binding || !binding->Load(path)) Log(L"network library not loaded: %s, going on without it", path.c_str());
 }
 
+// The reporter learns the product and, when the product is registered, the version of its main program.
+void PrepareStatistics() {
+    CStatistic* statistics = Statistics();
+    if (!statistics) return;
+    statistics->SetType(Product::kId);
+    std::wstring installDir;
+    if (ReadInstallDirectory(&installDir) && Paths::DirectoryExists(installDir))
+        statistics->SetMainProgram(Paths::Join(installDir, Product::kMainProgram).c_str());
+}
+
+void Report(const wchar_t* action, const wchar_t* extra = nullptr) {
+    if (CStatistic* statistics = Statistics()) statistics->Report(action, extra, 0);
+}
+
+// A start-up failure goes out as "unist_init_fail"; the caller then waits so the report can leave.
+void ReportStartupFailure(const std::wstring& reason) {
+    Report(L"unist_init_fail", (L"&" + std::wstring(Product::kStartupFailureKey) + L"=" + reason).c_str());
+}
+
 // The temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
 // started from anywhere else (by hand, from a build folder) leaves its directory alone.
 void RemoveOwnDirectory() {
@@ -81,6 +102,7 @@ void RunFirstStartRoad(const CCommandParser& parser) {
         RemoveOwnDirectory();
         return;
     }
+    PrepareStatistics();
     if (!RelaunchFromTempCopy(parser.Arguments()))
         ShowDamagedPrompt();
     else
@@ -103,11 +125,15 @@ void RunMainWindowLoop() {
 // The uninstall road; every way out of it ends with the temporary copy removing itself.
 void RunUninstallRoad(HINSTANCE instance) {
     LoadSharedNetworkLibrary();
+    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->RequestOptions();
+    PrepareStatistics();
+    Report(L"uninstall_1");
 
     int code = UninstallTask()->PreInitCheck();
     if (code != kPreInitOk) {
         Log(L"pre init check failed, ret = %d", code);
         ShowMessage(nullptr, GetStartupErrorText(code), MB_OK);
+        ReportStartupFailure(L"PreInitCheck:" + std::to_wstring(code));
         Sleep(kFailureWaitMs);
         return;
     }
@@ -115,9 +141,11 @@ void RunUninstallRoad(HINSTANCE instance) {
                                      Product::kSetupConfigFile)) {
         Log(L"init config failed, exit");
         ShowDamagedPrompt();
+        ReportStartupFailure(L"InitConfigFaile");
         Sleep(kFailureWaitMs);
         return;
     }
+    if (CommandLine()->IsSilent() && Statistics()) Statistics()->ReportAs(Product::kId, L"silent_uninstall", nullptr, 0);
     RunMainWindowLoop();
 }
 
@@ -138,6 +166,7 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
         else
             RunUninstallRoad(instance);
     }
+    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
     RemoveOwnDirectory();
 }
 
@@ -197,5 +226,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
     }
 
     InstanceGuard().ReleaseAll();
+    // Report threads die with the process: give the last ones a moment to leave.
+    WaitForPendingReports(kFailureWaitMs);
     return 0;
 }

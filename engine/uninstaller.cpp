@@ -17,6 +17,7 @@
 #include "engine/run_report.h"
 #include "engine/service_entry.h"
 #include "engine/step_families.h"
+#include "net/activity_report.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void CUninstaller::RunSequence() {
     mf_bind_t<CUninstaller, CUninstaller*, void> end(&CUninstaller::NotifyEnd, this);
     SendToUIThread(&end);
 
-    DWORD reportResult = ReportUninstallActivity(m_channel, m_mainProgramVersion);
+    DWORD reportResult = ReportActivity("set", m_channel, m_mainProgramVersion);
     Log(L"re unistinfo ret=%lu", reportResult);
 
     _BaseModule::CAutoLocker guard(&m_callbackLock);
