@@ -1,28 +1,14 @@
 #include "app/command_line_rules.h"
 
-#include <wctype.h>
-
-namespace {
-
-std::wstring Trim(const std::wstring& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && iswspace(text[begin])) ++begin;
-    while (end > begin && iswspace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-}  // namespace
+#include "base/text_rules.h"
 
 CommandSwitch SplitCommandArgument(const std::wstring& arg) {
     size_t eq = arg.find(L'=');
-    std::wstring key = Trim(eq == std::wstring::npos ? arg : arg.substr(0, eq));
-    std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(arg.substr(eq + 1));
+    std::wstring key = TrimSpace(eq == std::wstring::npos ? arg : arg.substr(0, eq));
+    std::wstring value = eq == std::wstring::npos ? std::wstring() : TrimSpace(arg.substr(eq + 1));
     if (!value.empty() && value.front() == L'"') value.erase(0, 1);
     if (!value.empty() && value.back() == L'"') value.pop_back();
     return {CommandKey(key), value};
 }
 
-std::wstring CommandKey(std::wstring key) {
-    for (wchar_t& c : key) c = towupper(c);
-    return key;
-}
+std::wstring CommandKey(std::wstring key) { return UpperCase(std::move(key)); }

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/signature.h"
+#include "base/text.h"
 #include "engine/kill_target.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool SameDirectory(const std::wstring& a, const std::wstring& b) {
     std::wstring left(fullA, n), right(fullB, m);
     while (!left.empty() && left.back() == L'\\') left.pop_back();
     while (!right.empty() && right.back() == L'\\') right.pop_back();
-    return lstrcmpiW(left.c_str(), right.c_str()) == 0;
+    return SamePath(left, right);
 }
 
 bool HoldsSignedProductProgram(const std::wstring& dir) {

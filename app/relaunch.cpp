@@ -14,6 +14,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/signature.h"
+#include "base/text.h"
 #include "engine/file_remover.h"
 #include "net/statistic.h"
 
@@ -141,7 +142,7 @@ bool IsRelaunchDirectory(const std::wstring& dir) {
     std::wstring name = Paths::FileName(dir);
     if (name.size() != 42 || name.front() != L'{' || name.compare(37, 5, L"}.tmp") != 0) return false;
     std::wstring temp = Paths::TempDirectory();
-    return lstrcmpiW((Paths::ParentDirectory(dir) + L"\\").c_str(), temp.c_str()) == 0;
+    return SamePath(Paths::ParentDirectory(dir) + L"\\", temp);
 }
 
 int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {

@@ -1,7 +1,8 @@
 #include "base/text.h"
 
 #include <windows.h>
-#include <wctype.h>
+
+#include <vector>
 
 namespace {
 
@@ -31,9 +32,25 @@ std::wstring Utf8ToWideText(const std::string& text) { return ToWide(CP_UTF8, te
 std::string WideToAnsi(const std::wstring& text) { return FromWide(CP_THREAD_ACP, text); }
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_THREAD_ACP, text); }
 
-std::wstring TrimSpace(const std::wstring& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && iswspace(text[first])) ++first;
-    while (last > first && iswspace(text[last - 1])) --last;
-    return text.substr(first, last - first);
+bool WideToAnsiExact(const std::wstring& text, std::string* ansi) {
+    if (text.empty()) return false;
+    BOOL lossy = FALSE;
+    int n = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    if (n == 0)  // code pages such as UTF-8 refuse the lossy flag and lose nothing
+        n = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0 || lossy) return false;
+    std::vector<char> buffer(n);
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), n, nullptr, nullptr);
+    ansi->assign(buffer.data());
+    return true;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+std::wstring PathUpperCase(std::wstring path) {
+    if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    return path;
 }

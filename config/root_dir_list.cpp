@@ -1,22 +1,11 @@
 #include "config/root_dir_list.h"
 
-#include <cwctype>
 #include <iterator>
 
 #include "base/paths.h"
+#include "base/text_rules.h"
 #include "config/resource_unpack.h"
 #include "config/xml_archive.h"
-
-namespace {
-
-// Upper case by the runtime locale, as the product's own lists were keyed.
-std::wstring UpperCase(const wchar_t* text) {
-    std::wstring upper = text;
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
-    return upper;
-}
-
-}  // namespace
 
 bool CUninstallRootDirList::LoadFromResource(HMODULE instance, const wchar_t* name, const wchar_t* type) {
     CResourceUnpack resource;
@@ -42,7 +31,7 @@ bool CUninstallRootDirList::Load(const std::wstring& path) {
             item.GetText(L"Name", &entry.name, L"");
             item.GetInt(L"optional", &entry.optional, 0);
             if (entry.name.size() >= MAX_PATH) continue;  // does not fit the record
-            m_entries[UpperCase(entry.name.c_str())] = std::move(entry);
+            m_entries[UpperCase(entry.name)] = std::move(entry);
         }
     }
     return true;

@@ -12,6 +12,7 @@
 #include "base/scoped.h"
 #include "base/signature.h"
 #include "base/sysinfo.h"
+#include "base/text.h"
 #include "config/setup_config.h"
 #include "engine/helper_calls.h"
 #include "engine/program_closer.h"
@@ -37,15 +38,6 @@ constexpr wchar_t kProtectionLibrary[] = L"\\wallpaperhelper\\Tessmar12.dll";
 constexpr wchar_t kGuardProgram[] = L"wallpaperhelper\\zuzirod.exe";
 constexpr size_t kGuardCommandChars = 2048;
 constexpr DWORD kGuardWaitMs = 5000;
-
-std::string ToThreadAnsi(const wchar_t* text) {
-    int n = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return std::string();
-    std::string result(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, result.data(), n, nullptr, nullptr);
-    result.resize(static_cast<size_t>(n) - 1);
-    return result;
-}
 
 // The value names of an HKLM key (at most 259 characters each), read before any helper runs so that a
 // helper that edits the key does not shift the enumeration.
@@ -83,7 +75,7 @@ void RunCallProgramItem(const CallProgramItem& item, const std::wstring& install
     if (_wcsicmp(item.type, L"exe") == 0) {
         RunProgramAfterKill(path.c_str(), item.cmdline, false, item.sync != 0, CallProgramWaitMs(item.waitTime));
     } else if (_wcsicmp(item.type, L"dll") == 0) {
-        CallDllExport(path.c_str(), ToThreadAnsi(item.funcName).c_str(), item.para, false);
+        CallDllExport(path.c_str(), WideToAnsi(item.funcName).c_str(), item.para, false);
     }
 }
 

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "base/scoped.h"
+#include "base/text.h"
 #include "engine/removal_guard.h"
 
 namespace {
 
 constexpr DWORD kPathChars = MAX_PATH * 2;
-
-std::wstring Upper(std::wstring text) {
-    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
 
 std::wstring WithoutTrailingSeparators(std::wstring path) {
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
@@ -34,7 +30,7 @@ std::wstring Canonical(const std::wstring& path) {
     std::wstring full(buffer, n);
     n = GetLongPathNameW(full.c_str(), buffer, kPathChars);
     if (n > 0 && n < kPathChars) full.assign(buffer, n);
-    return Upper(WithoutTrailingSeparators(full));
+    return PathUpperCase(WithoutTrailingSeparators(full));
 }
 
 // Where a directory reached through a junction or link really is; empty when unknown.

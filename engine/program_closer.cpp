@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/scoped.h"
+#include "base/text.h"
 #include "config/setup_config.h"
 #include "engine/kill_target.h"
 
@@ -26,17 +27,12 @@ constexpr size_t kMaxPath = MAX_PATH;
 constexpr DWORD kFirstProcessIdCount = 512;
 constexpr DWORD kImagePathChars = 1024;
 
-std::wstring Upper(std::wstring text) {
-    for (wchar_t& c : text) c = towupper(c);
-    return text;
-}
-
 
 std::wstring ImagePathUpper(DWORD pid) {
     wchar_t path[kImagePathChars] = {};
     if (GetProcessImagePath(pid, path, kImagePathChars) == 0) return std::wstring();
     path[kImagePathChars - 1] = L'\0';
-    return Upper(path);
+    return PathUpperCase(path);
 }
 
 // Opens with PROCESS_TERMINATE and ends it with code 0; a process that cannot be opened is left alone.
@@ -130,7 +126,7 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
         Log(L"EnumProcesses fail dwError = %lu", GetLastError());
         return 0;
     }
-    const std::wstring spared = Upper(Paths::Join(dir, kSparedProgram));
+    const std::wstring spared = PathUpperCase(Paths::Join(dir, kSparedProgram));
     const DWORD self = GetCurrentProcessId();
     const DWORD parent = ParentProcessId();
 
@@ -157,7 +153,7 @@ int KillProcessByPath(const wchar_t* path) {
     EnableDebugPrivilege();
     std::vector<DWORD> ids;
     if (!EnumerateProcessIds(&ids, kFirstProcessIdCount)) return 0;
-    const std::wstring wanted = Upper(path);
+    const std::wstring wanted = PathUpperCase(path);
     for (DWORD pid : ids) {
         if (ImagePathUpper(pid) != wanted) continue;
         Terminate(pid);

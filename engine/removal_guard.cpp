@@ -8,6 +8,7 @@
 
 #include "base/paths.h"
 #include "base/scoped.h"
+#include "base/text.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ std::wstring FullPath(const std::wstring& path) {
 }
 
 std::wstring Normalised(const std::wstring& path) {
-    std::wstring result = FullPath(path);
-    CharUpperBuffW(result.data(), static_cast<DWORD>(result.size()));
-    return result;
+    return PathUpperCase(FullPath(path));
 }
 
 // "\\?\C:\x" is "C:\x" and "\\?\UNC\server\share" is "\\server\share" for the comparisons.
@@ -44,8 +43,7 @@ std::wstring Canonical(const std::wstring& path) {
     DWORD n = full.empty() ? 0 : GetLongPathNameW(full.c_str(), expanded, MAX_PATH * 2);
     if (n > 0 && n < MAX_PATH * 2) full.assign(expanded, n);
     while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
-    CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
-    return full;
+    return PathUpperCase(full);
 }
 
 // Where the directory really is when it is reached through a junction or link; empty when unknown.
@@ -184,8 +182,7 @@ std::wstring JoinInside(const std::wstring& directory, const std::wstring& name)
         return std::wstring();
     std::wstring base = Normalised(directory);
     std::wstring joined = FullPath(Paths::Join(directory, name));
-    std::wstring target = joined;
-    CharUpperBuffW(target.data(), static_cast<DWORD>(target.size()));
+    std::wstring target = PathUpperCase(joined);
     if (base.empty() || target.size() <= base.size() + 1 || target.compare(0, base.size(), base) != 0 ||
         target[base.size()] != L'\\')
         return std::wstring();

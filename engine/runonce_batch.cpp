@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/registry.h"
+#include "base/text.h"
 #include "engine/file_remover.h"
 #include "engine/run_report.h"
 
@@ -24,26 +25,12 @@ std::wstring WindowsTempDirectory() {
     return Paths::Join(windows, L"Temp");
 }
 
-// The path in the thread's ANSI code page; false when a character has no exact equivalent there.
-bool ToThreadAnsi(const std::wstring& path, std::string* ansi) {
-    if (path.empty()) return false;
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_THREAD_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, &lossy);
-    if (n == 0)  // code pages such as UTF-8 refuse the lossy flag and lose nothing
-        n = WideCharToMultiByte(CP_THREAD_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0 || lossy) return false;
-    std::vector<char> buffer(n);
-    WideCharToMultiByte(CP_THREAD_ACP, 0, path.c_str(), -1, buffer.data(), n, nullptr, nullptr);
-    ansi->assign(buffer.data());
-    return true;
-}
-
 // The path itself, or its short form when only that fits the code page.
 bool BatchPathText(const std::wstring& path, std::string* text) {
-    if (ToThreadAnsi(path, text)) return true;
+    if (WideToAnsiExact(path, text)) return true;
     wchar_t shortPath[MAX_PATH] = {};
     DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
-    return n > 0 && n < MAX_PATH && ToThreadAnsi(shortPath, text);
+    return n > 0 && n < MAX_PATH && WideToAnsiExact(shortPath, text);
 }
 
 }  // namespace

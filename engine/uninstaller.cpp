@@ -11,6 +11,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
+#include "base/text_rules.h"
 #include "base/ui_thread.h"
 #include "config/setup_config.h"
 #include "engine/file_remover.h"
@@ -35,13 +36,6 @@ std::wstring SpecialFolder(int csidl) {
     wchar_t path[MAX_PATH] = {};
     if (!SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE)) return std::wstring();
     return path;
-}
-
-std::wstring Trim(const std::wstring& text) {
-    size_t begin = text.find_first_not_of(L" \t\r\n");
-    if (begin == std::wstring::npos) return std::wstring();
-    size_t end = text.find_last_not_of(L" \t\r\n");
-    return text.substr(begin, end - begin + 1);
 }
 
 }  // namespace
@@ -91,7 +85,7 @@ void CUninstaller::OnThreadRun(void*) {
     m_mainProgramVersion = GetFileVersionText(Paths::Join(m_installDir, Product::kMainProgram));
     std::wstring channel;
     if (Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, L"pid", &channel, MAX_PATH - 1) && !channel.empty())
-        m_channel = Trim(channel);
+        m_channel = TrimSpace(channel);
     RunSequence();
 }
 

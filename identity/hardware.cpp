@@ -17,6 +17,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/sysinfo.h"
+#include "base/text_rules.h"
 #include "identity/id_text.h"
 
 namespace {
@@ -28,12 +29,6 @@ constexpr int kMaxDrives = 16;
 constexpr size_t kMaxHardwareString = 4095;
 constexpr BYTE kIdentifyDevice = 0xEC;
 constexpr BYTE kIdentifyPacketDevice = 0xA1;
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
-    return out;
-}
 
 // ---- processor ----
 
@@ -450,7 +445,7 @@ bool ContainsNoCase(std::string text, const char* word) {
 std::string MacByAdaptersInfo() {
     std::vector<std::string> pciAdapters;
     for (const ClassEntry& e : NetClassEntries())
-        if (e.busType == kPciBus) pciAdapters.push_back(Narrow(e.instanceId));
+        if (e.busType == kPciBus) pciAdapters.push_back(NarrowAscii(e.instanceId));
     if (pciAdapters.empty()) return std::string();
 
     ULONG size = 648;

@@ -7,6 +7,7 @@
 
 #include "base/registry.h"
 #include "base/sysinfo.h"
+#include "base/text_rules.h"
 #include "identity/hardware.h"
 #include "identity/id_resolve.h"
 #include "identity/id_text.h"
@@ -32,28 +33,19 @@ using Registry::RegView;
 constexpr size_t kMaxStoredMidChars = 512;  // 1024 bytes
 constexpr size_t kMid2Room = 50;
 
-// The identifiers are ASCII; anything else cannot be part of a valid stored value.
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
-    return out;
-}
-
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 bool ReadStoredMid2(const wchar_t* key, std::string* value) {
     std::wstring text;
     if (!Registry::ReadString(HKEY_LOCAL_MACHINE, key, L"m2", &text, 1024, RegView::Native64)) return false;
-    *value = Narrow(text);
+    *value = NarrowAscii(text);
     return true;
 }
 
 void StoreMid2(const wchar_t* key, const std::string& mid2) {
     std::wstring old;
     if (Registry::ReadString(HKEY_LOCAL_MACHINE, key, L"m2", &old, 1024, RegView::Native64) &&
-        !EqualsNoCase(Narrow(old), mid2))
+        !EqualsNoCase(NarrowAscii(old), mid2))
         Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"m2_old", old, RegView::Native64);
-    Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"m2", Widen(mid2), RegView::Native64);
+    Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"m2", WidenAscii(mid2), RegView::Native64);
 }
 
 // Builds the text, with a fresh GUID for the random form when no component is present.
@@ -72,16 +64,16 @@ std::string ResolveMid(const std::function<std::string()>& hardwareString, const
     std::wstring stored;
     bool haveStored = Registry::ReadString(HKEY_LOCAL_MACHINE, key, L"mid", &stored, kMaxStoredMidChars);
     std::string mid;
-    if (haveStored && ParseStoredMid(Narrow(stored), &mid)) return mid;
+    if (haveStored && ParseStoredMid(NarrowAscii(stored), &mid)) return mid;
 
     std::string hardware = hardwareString();
     bool fallback = hardware.empty();
     mid = MidDigestText(fallback ? std::string("Mid2Failed") : hardware);
     if (fallback) return mid;
 
-    if (haveStored && stored != Widen(mid))
+    if (haveStored && stored != WidenAscii(mid))
         Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"mid_old", stored);
-    Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"mid", Widen(MakeStoredMid(mid)));
+    Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"mid", WidenAscii(MakeStoredMid(mid)));
     return mid;
 }
 
@@ -203,7 +195,7 @@ HRESULT STDMETHODCALLTYPE CZyrMID2::GetMID2(wchar_t* buffer, ULONG count) {
     }
     if (mid2.size() >= kMid2Room) return E_FAIL;
     if (mid2.size() + 1 > count) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
-    std::wstring wide = Widen(mid2);
+    std::wstring wide = WidenAscii(mid2);
     memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     return S_OK;
 }
