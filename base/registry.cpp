@@ -84,6 +84,44 @@ bool DeleteTree(HKEY root, const std::wstring& subKey, RegView view) {
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
+namespace {
+
+// Enumerates with `next` (RegEnumValueW or RegEnumKeyExW over the same index) until the key has no more.
+template <typename NextName>
+std::vector<std::wstring> Names(HKEY root, const std::wstring& subKey, REGSAM access, size_t maxChars, DWORD limit,
+                                RegView view, NextName next) {
+    std::vector<std::wstring> names;
+    ScopedRegKey key;
+    if (OpenKey(root, subKey, access, &key, view) != ERROR_SUCCESS) return names;
+    std::vector<wchar_t> name(maxChars + 1);
+    for (DWORD index = 0; index < limit; ++index) {
+        DWORD chars = static_cast<DWORD>(name.size());
+        LONG status = next(key.Get(), index, name.data(), &chars);
+        if (status == ERROR_MORE_DATA) continue;  // longer than the caller takes
+        if (status != ERROR_SUCCESS) break;       // ERROR_NO_MORE_ITEMS or the key went away
+        names.emplace_back(name.data(), chars);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& subKey, size_t maxChars, DWORD limit,
+                                     RegView view) {
+    return Names(root, subKey, KEY_QUERY_VALUE, maxChars, limit, view,
+                 [](HKEY key, DWORD index, wchar_t* name, DWORD* chars) {
+                     return RegEnumValueW(key, index, name, chars, nullptr, nullptr, nullptr, nullptr);
+                 });
+}
+
+std::vector<std::wstring> SubKeyNames(HKEY root, const std::wstring& subKey, size_t maxChars, DWORD limit,
+                                      RegView view) {
+    return Names(root, subKey, KEY_ENUMERATE_SUB_KEYS, maxChars, limit, view,
+                 [](HKEY key, DWORD index, wchar_t* name, DWORD* chars) {
+                     return RegEnumKeyExW(key, index, name, chars, nullptr, nullptr, nullptr, nullptr);
+                 });
+}
+
 bool KeyExists(HKEY root, const std::wstring& subKey, RegView view) {
     ScopedRegKey key;
     return OpenKey(root, subKey, KEY_QUERY_VALUE, &key, view) == ERROR_SUCCESS;

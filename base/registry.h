@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "base/scoped.h"
 
@@ -34,5 +35,13 @@ bool DeleteValue(HKEY root, const std::wstring& subKey, const std::wstring& name
 // Deletes `subKey` with everything under it; true when it is gone (also when it never existed).
 bool DeleteTree(HKEY root, const std::wstring& subKey, RegView view = RegView::Product);
 bool KeyExists(HKEY root, const std::wstring& subKey, RegView view = RegView::Product);
+
+// The names of a key's values / sub-keys, read at once so that a caller that edits the key meanwhile
+// does not shift the enumeration. Names longer than `maxChars` are skipped; at most `limit` entries are
+// looked at. Empty when the key cannot be opened for reading.
+std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& subKey, size_t maxChars,
+                                     DWORD limit = MAXDWORD, RegView view = RegView::Product);
+std::vector<std::wstring> SubKeyNames(HKEY root, const std::wstring& subKey, size_t maxChars,
+                                      DWORD limit = MAXDWORD, RegView view = RegView::Product);
 
 }  // namespace Registry

@@ -41,18 +41,8 @@ constexpr DWORD kGuardWaitMs = 5000;
 
 // The value names of an HKLM key (at most 259 characters each), read before any helper runs so that a
 // helper that edits the key does not shift the enumeration.
-std::vector<std::wstring> ValueNames(const wchar_t* subKey) {
-    std::vector<std::wstring> names;
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, subKey, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return names;
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[MAX_PATH] = {};
-        DWORD chars = MAX_PATH;
-        LONG status = RegEnumValueW(key.Get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status == ERROR_SUCCESS) names.emplace_back(name, chars);
-    }
-    return names;
+std::vector<std::wstring> HelperListNames(const wchar_t* subKey) {
+    return Registry::ValueNames(HKEY_LOCAL_MACHINE, subKey, MAX_PATH - 1);
 }
 
 bool HasExtension(const std::wstring& path, const wchar_t* extension) {
@@ -153,12 +143,12 @@ void RunGameCenterHelper(const std::wstring& installDir, bool uninstallGameCente
 
 void RunRunList(const std::wstring& installDir) {
     if (installDir.empty() || !Paths::DirectoryExists(installDir)) return;
-    for (const std::wstring& name : ValueNames(kRunListKey)) RunRunListEntry(installDir, name);
+    for (const std::wstring& name : HelperListNames(kRunListKey)) RunRunListEntry(installDir, name);
 }
 
 void RunFilePeList(const std::wstring& installDir) {
     if (installDir.empty() || !Paths::DirectoryExists(installDir)) return;
-    for (const std::wstring& name : ValueNames(kFilePeKey)) {
+    for (const std::wstring& name : HelperListNames(kFilePeKey)) {
         const std::wstring path = Paths::Join(installDir, name);
         if (!Paths::FileExists(path)) continue;
         std::wstring data;

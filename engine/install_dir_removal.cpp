@@ -90,20 +90,13 @@ void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring
         RunReport().LeftAlone(directory);
         return;
     }
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, subKey, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[MAX_PATH];
-        DWORD length = MAX_PATH;
-        LONG status = RegEnumValueW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_MORE_DATA) continue;  // a name longer than a path
-        if (status != ERROR_SUCCESS) break;
-        if (!name[0]) continue;  // the key's default value names nothing
+    for (const std::wstring& name : Registry::ValueNames(HKEY_LOCAL_MACHINE, subKey, MAX_PATH - 1)) {
+        if (name.empty()) continue;  // the key's default value names nothing
         std::wstring path = JoinInside(directory, name);
         // A name below a link would reach outside the directory although its text stays inside.
         if (path.empty() || PassesThroughLink(directory, path)) {
-            Log(L"refuse file list entry %s", name);
-            RunReport().LeftAlone(path.empty() ? std::wstring(name) : path);
+            Log(L"refuse file list entry %s", name.c_str());
+            RunReport().LeftAlone(path.empty() ? name : path);
             continue;
         }
         if (Paths::DirectoryExists(path))

@@ -272,23 +272,11 @@ std::string DiskComponentForMid2() {
 
 // ---- network ----
 
-std::vector<std::wstring> SubKeyNames(const std::wstring& path, DWORD limit) {
-    std::vector<std::wstring> names;
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, path, KEY_READ, &key) != ERROR_SUCCESS) return names;
-    for (DWORD i = 0; i < limit; ++i) {
-        wchar_t name[256];
-        DWORD length = 256;
-        LONG status = RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status == ERROR_SUCCESS) names.emplace_back(name, length);
-    }
-    return names;
-}
+constexpr size_t kMaxKeyNameChars = 255;
 
 std::vector<std::wstring> AdapterServiceNames(DWORD limit) {
     std::vector<std::wstring> services;
-    for (const std::wstring& card : SubKeyNames(kNetworkCardsKey, limit)) {
+    for (const std::wstring& card : Registry::SubKeyNames(HKEY_LOCAL_MACHINE, kNetworkCardsKey, kMaxKeyNameChars, limit)) {
         std::wstring service;
         if (Registry::ReadString(HKEY_LOCAL_MACHINE, std::wstring(kNetworkCardsKey) + L"\\" + card, L"ServiceName",
                                  &service, 255) &&
@@ -306,7 +294,7 @@ struct ClassEntry {
 
 std::vector<ClassEntry> NetClassEntries() {
     std::vector<ClassEntry> entries;
-    for (const std::wstring& name : SubKeyNames(kNetClassKey, 256)) {
+    for (const std::wstring& name : Registry::SubKeyNames(HKEY_LOCAL_MACHINE, kNetClassKey, kMaxKeyNameChars, 256)) {
         std::wstring subKey = std::wstring(kNetClassKey) + L"\\" + name;
         ClassEntry entry;
         if (!Registry::ReadString(HKEY_LOCAL_MACHINE, subKey, L"NetCfgInstanceId", &entry.instanceId, 255)) continue;
