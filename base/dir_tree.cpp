@@ -13,6 +13,12 @@ bool CreateDirectories(const std::wstring& directory) {
     return ::CreateDirectoryW(directory.c_str(), nullptr) || Paths::DirectoryExists(directory);
 }
 
+bool DeleteFileClearingAttributes(const std::wstring& path) {
+    if (::DeleteFileW(path.c_str())) return true;
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return ::DeleteFileW(path.c_str()) != FALSE;
+}
+
 bool RemoveDirectoryTree(const std::wstring& directory) {
     if (directory.empty()) return false;
     WIN32_FIND_DATAW entry;

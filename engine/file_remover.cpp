@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "base/dir_tree.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/dir_walk.h"
@@ -80,12 +81,7 @@ void DeleteByExtensionBelow(const std::wstring& directory, const std::wstring& e
             RemoveLink(entry.path, false);
             return;
         }
-        if (DeleteFileW(entry.path.c_str()) || !Paths::Exists(entry.path)) {
-            RunReport().Removed(entry.path);
-            return;
-        }
-        SetFileAttributesW(entry.path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (DeleteFileW(entry.path.c_str())) {
+        if (DeleteFileClearingAttributes(entry.path) || !Paths::Exists(entry.path)) {
             RunReport().Removed(entry.path);
             return;
         }
@@ -101,18 +97,12 @@ void DeleteByExtensionBelow(const std::wstring& directory, const std::wstring& e
 bool DeleteFileOrSchedule(const std::wstring& path) {
     // A link is removed itself or left; a deletion scheduled for the restart could follow it.
     if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
-    if (DeleteFileW(path.c_str())) {
-        RunReport().Removed(path);
-        return true;
-    }
-    if (!Paths::Exists(path)) return true;
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(path.c_str())) {
+    if (DeleteFileClearingAttributes(path)) {
         RunReport().Removed(path);
         return true;
     }
     DWORD error = GetLastError();
-    if (!Paths::Exists(path)) return true;  // vanished between the attempts
+    if (!Paths::Exists(path)) return true;  // not there, or vanished between the attempts
     Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
     if (!ScheduleDeleteAtRestart(path)) RunReport().Failed(path);
     return false;
@@ -120,12 +110,9 @@ bool DeleteFileOrSchedule(const std::wstring& path) {
 
 bool DeleteFileOrDirectory(const std::wstring& path) {
     if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
-    bool gone = DeleteFileW(path.c_str()) != FALSE;
+    bool gone = DeleteFileClearingAttributes(path) ||
+                (Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str()));
     if (!gone && !Paths::Exists(path)) return true;
-    if (!gone) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        gone = DeleteFileW(path.c_str()) || (Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str()));
-    }
     if (gone) RunReport().Removed(path);
     return gone;
 }

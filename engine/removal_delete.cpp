@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "base/dir_tree.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/dir_walk.h"
@@ -89,12 +90,7 @@ bool TreeHoldsLink(const std::wstring& directory, std::wstring* link) {
 }
 
 bool DeleteFileOrCollect(const std::wstring& path, UndeletableList& list) {
-    bool deleted = DeleteFileW(path.c_str()) != FALSE;
-    if (!deleted) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        deleted = DeleteFileW(path.c_str()) != FALSE;
-    }
-    if (!deleted) return Collect(path, list);
+    if (!DeleteFileClearingAttributes(path)) return Collect(path, list);
     Log(L"DeleteFile:%s suceesss", path.c_str());
     RunReport().Removed(path);
     return true;
