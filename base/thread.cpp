@@ -42,10 +42,9 @@ unsigned __stdcall CXThread::ThreadMain(void* self) {
 }
 
 void CXThread::Execute() {
-    HRESULT hr = CoInitialize(nullptr);
+    ScopedCom com;
     if (IThreadCallback* callback = m_callback.load()) callback->OnThreadRun(m_param.load());
     m_busy.store(0);
-    if (SUCCEEDED(hr)) CoUninitialize();
 }
 
 bool CSimpleThread::Start(ThreadFunction function, void* param) {

@@ -42,7 +42,7 @@ private:
 // COM for one task operation, plus the connected service's root folder.
 class TaskRoot {
 public:
-    TaskRoot() : m_comResult(CoInitialize(nullptr)) {
+    TaskRoot() {
         // Fails harmlessly when the process has set its security already.
         CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY, RPC_C_IMP_LEVEL_IMPERSONATE,
                              nullptr, 0, nullptr);
@@ -55,11 +55,6 @@ public:
         Bstr root(L"\\");
         if (FAILED(m_service->GetFolder(root, m_folder.Receive()))) m_folder.Reset();
     }
-    ~TaskRoot() {
-        m_folder.Reset();
-        m_service.Reset();
-        if (SUCCEEDED(m_comResult)) CoUninitialize();
-    }
     TaskRoot(const TaskRoot&) = delete;
     TaskRoot& operator=(const TaskRoot&) = delete;
 
@@ -67,7 +62,7 @@ public:
     ITaskFolder* Folder() const { return m_folder.Get(); }
 
 private:
-    HRESULT m_comResult;
+    ScopedCom m_com;  // first: initialised before the interfaces, released after them
     ComPtr<ITaskService> m_service;
     ComPtr<ITaskFolder> m_folder;
 };

@@ -46,9 +46,8 @@ struct ExportCall {
 unsigned __stdcall RunExportCall(void* param) {
     std::unique_ptr<std::shared_ptr<ExportCall>> call(static_cast<std::shared_ptr<ExportCall>*>(param));
     // The engine's worker has COM initialised; the helper gets the same on its own thread.
-    HRESULT com = CoInitialize(nullptr);
+    ScopedCom com;
     (*call)->body();
-    if (SUCCEEDED(com)) CoUninitialize();
     return 0;
 }
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <objbase.h>
+
+#include "base/scoped.h"
 
 int wmain(int argc, wchar_t** argv) {
-    CoInitialize(nullptr);
+    ScopedCom com;
     testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
+    return RUN_ALL_TESTS();
 }
