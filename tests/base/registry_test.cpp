@@ -65,8 +65,10 @@ TEST(RegistryTest, NamesOfValuesAndSubKeys) {
         std::sort(keys.begin(), keys.end());
         std::vector<std::wstring> expected = c.names;
         std::sort(expected.begin(), expected.end());
-        if (c.limit == MAXDWORD) EXPECT_EQ(values, expected) << c.maxChars;
-        if (c.limit == MAXDWORD) EXPECT_EQ(keys, expected) << c.maxChars;
+        if (c.limit == MAXDWORD) {  // which entry a limit leaves is the registry's order
+            EXPECT_EQ(values, expected) << c.maxChars;
+            EXPECT_EQ(keys, expected) << c.maxChars;
+        }
         EXPECT_EQ(values.size(), c.names.size()) << c.maxChars << " " << c.limit;
         EXPECT_EQ(keys.size(), c.names.size()) << c.maxChars << " " << c.limit;
     }

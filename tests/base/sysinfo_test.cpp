@@ -57,7 +57,10 @@ TEST(SysInfoTest, BitnessOfThisProcessAndSystem) {
         EXPECT_TRUE(Is64BitOs());
     }
 #endif
-    EXPECT_EQ(Is64BitOs(), Is64BitOs());
+    SYSTEM_INFO native = {};
+    GetNativeSystemInfo(&native);
+    EXPECT_EQ(Is64BitOs(), native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
+                               native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64);
 }
 
 TEST(SysInfoTest, VersionTextPieces) {

@@ -6,6 +6,7 @@
 
 #include "base/bind.h"
 #include "base/lock.h"
+#include "base/scoped.h"
 #include "base/singleton.h"
 #include "base/thread.h"
 #include "base/ui_thread.h"
@@ -31,12 +32,35 @@ TEST(SingletonTest, ConcurrentFirstCallsShareOneInstance) {
     EXPECT_EQ(SlowToBuild::constructions.load(), 1);
 }
 
+// Re-entrant on its own thread, exclusive against another: a second thread waits (bounded here) until
+// both lockers of the first are gone.
 TEST(LockTest, AutoLockerOnNullDoesNothingAndLocksAreReentrant) {
     { _BaseModule::CAutoLocker nothing(nullptr); }
     _BaseModule::CCriticalSection section;
-    _BaseModule::CAutoLocker outer(&section);
-    _BaseModule::CAutoLocker inner(&section);  // same thread: must not deadlock
-    SUCCEED();
+    ScopedHandle entered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(entered.IsValid());
+    struct Other {
+        _BaseModule::CCriticalSection* section;
+        HANDLE entered;
+    } other = {&section, entered.Get()};
+    ScopedHandle thread;
+    {
+        _BaseModule::CAutoLocker outer(&section);
+        _BaseModule::CAutoLocker inner(&section);  // same thread: must not deadlock
+        thread.Reset(CreateThread(
+            nullptr, 0,
+            [](void* param) -> DWORD {
+                auto* o = static_cast<Other*>(param);
+                _BaseModule::CAutoLocker locker(o->section);
+                SetEvent(o->entered);
+                return 0;
+            },
+            &other, 0, nullptr));
+        ASSERT_TRUE(thread.IsValid());
+        EXPECT_EQ(WaitForSingleObject(entered.Get(), 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "entered while held";
+    }
+    EXPECT_EQ(WaitForSingleObject(entered.Get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0)) << "still held";
+    EXPECT_EQ(WaitForSingleObject(thread.Get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
 class GatedCallback : public IThreadCallback {
@@ -49,15 +73,15 @@ public:
     void OnThreadRun(void* param) override {
         params.push_back(param);
         threadIds.push_back(GetCurrentThreadId());
-        comReady = SUCCEEDED(CoInitialize(nullptr)) ? true : false;  // S_FALSE: already initialised
-        CoUninitialize();
+        comResult = CoInitialize(nullptr);  // S_FALSE: the thread has it initialised already
+        if (SUCCEEDED(comResult)) CoUninitialize();
         WaitForSingleObject(gate, 5000);
         SetEvent(done);
     }
     HANDLE gate, done;
     std::vector<void*> params;
     std::vector<DWORD> threadIds;
-    bool comReady = false;
+    HRESULT comResult = E_FAIL;
 };
 
 TEST(XThreadTest, RunOnBusyThreadIsRefusedAndRunsShareOneThread) {
@@ -78,7 +102,7 @@ TEST(XThreadTest, RunOnBusyThreadIsRefusedAndRunsShareOneThread) {
     EXPECT_EQ(callback.params[1], &third);
     EXPECT_EQ(callback.threadIds[0], callback.threadIds[1]);
     EXPECT_NE(callback.threadIds[0], GetCurrentThreadId());
-    EXPECT_TRUE(callback.comReady);
+    EXPECT_EQ(callback.comResult, S_FALSE);
 }
 
 struct Recorder {

@@ -70,7 +70,9 @@ TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
     for (size_t i = 8; i + 4 < e.size(); ++i) {
         EXPECT_GE(e[i], 10);
         EXPECT_LE(e[i], 98);
-        if (i > 8) EXPECT_GE(e[i], e[i - 1]);
+        if (i > 8) {
+            EXPECT_GE(e[i], e[i - 1]);
+        }
     }
     EXPECT_EQ(e.size(), 12u + 3u) << "one progress value per deleted file";
     EXPECT_FALSE(Paths::Exists(installDir / L"signed0.dll"));
@@ -103,7 +105,9 @@ TEST(UninstallTaskTest, GameCenterVendorDecidesWhetherTheUninstallChoiceCounts) 
     } cases[] = {{nullptr, false}, {L"", false}, {L"other", false}, {L"xxKoRvElyy", true}, {L"korvel", true}};
     for (const auto& c : cases) {
         Registry::DeleteValue(HKEY_LOCAL_MACHINE, kKey, L"VendorID");
-        if (c.vendor) ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kKey, L"VendorID", c.vendor));
+        if (c.vendor) {
+            ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kKey, L"VendorID", c.vendor));
+        }
         CUninstallTask task;
         EXPECT_EQ(task.CheckGameCenterVendor() != FALSE, c.ours) << (c.vendor ? c.vendor : L"(missing)");
     }

@@ -178,11 +178,14 @@ TEST_F(ShortcutTest, SetAutorunMakesATaskOrFallsBackToTheRunValue) {
 class RestoreTest : public ShortcutTest {
 protected:
     void Register(const wchar_t* productName, const wchar_t* channel, bool withMainProgram = true) {
-        if (withMainProgram)
+        if (withMainProgram) {
             ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"qalmex.exe").c_str(), MainProgram().c_str(), FALSE));
+        }
         ASSERT_TRUE(WriteFileBytes(m_scratch / L"Uninstall.exe", "MZ"));
         ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kAppPaths, L"path", m_scratch.Path()));
-        if (productName) ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kAppPaths, L"ProductName", productName));
+        if (productName) {
+            ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kAppPaths, L"ProductName", productName));
+        }
         ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, L"Software\\OrbWallPaper", L"pid", channel));
     }
     std::wstring MainProgram() { return m_scratch / L"qalmex.exe"; }
