@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/signature.h"
 #include "base/text.h"
 #include "engine/kill_target.h"
@@ -10,7 +11,7 @@
 namespace {
 
 // The programs an installation of the product carries; any one of them, signed, marks the directory.
-constexpr const wchar_t* kProductPrograms[] = {L"Uninstall.exe", L"Zadizivi.exe", L"qalmex.exe",
+constexpr const wchar_t* kProductPrograms[] = {Product::kUninstaller, Product::kOldUninstaller, Product::kMainProgram,
                                                L"vorizar.exe",   L"Orbwpsrv.exe", L"Orbwpapp.exe"};
 
 bool SameDirectory(const std::wstring& a, const std::wstring& b) {

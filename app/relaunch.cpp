@@ -170,7 +170,7 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     TempDirectoryOwner owner(tempDir);
 
     std::wstring uninstaller = Paths::Join(installDir, Product::kUninstaller);
-    if (!Paths::FileExists(uninstaller)) uninstaller = Paths::Join(installDir, L"Zadizivi.exe");
+    if (!Paths::FileExists(uninstaller)) uninstaller = Paths::Join(installDir, Product::kOldUninstaller);
     std::wstring copy = Paths::Join(tempDir, Product::kUninstaller);
     if (!CopyOverLogged(uninstaller, copy)) return 0;
 

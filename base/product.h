@@ -5,9 +5,17 @@ namespace Product {
 
 constexpr wchar_t kId[] = L"korvel";
 constexpr wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe";
+// Sub-keys of the App Paths key: the helper lists and the list of files the product adds at run time.
+constexpr wchar_t kRunListKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\run_list";
+constexpr wchar_t kFilePeKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe";
+constexpr wchar_t kFileListKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_list";
+// The product's per-user settings (HKCU): the channel "pid" among them.
+constexpr wchar_t kSettingsKey[] = L"Software\\OrbWallPaper";
 constexpr wchar_t kInstallDirValue[] = L"path";
 constexpr wchar_t kMainProgram[] = L"qalmex.exe";
 constexpr wchar_t kUninstaller[] = L"Uninstall.exe";
+// The uninstaller's name in older installations.
+constexpr wchar_t kOldUninstaller[] = L"Zadizivi.exe";
 constexpr wchar_t kLogFileName[] = L"korvel_uninst.log";
 constexpr wchar_t kSetupConfigType[] = L"SETUPCONFIG";
 constexpr int kSetupConfigId = 209;

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/signature.h"
@@ -25,8 +26,8 @@ constexpr wchar_t kRundllHost32[] = L"Utils\\rundll.exe";
 constexpr wchar_t kGameCenterLibrary[] = L"Utils\\zyrgamecenter_korvel.dll";
 constexpr wchar_t kGameCenterProgram[] = L"Utils\\zyrgamecenter_korvel.exe";
 constexpr DWORD kGameCenterWaitMs = 3000;
-constexpr wchar_t kRunListKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\run_list";
-constexpr wchar_t kFilePeKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe";
+using Product::kFilePeKey;
+using Product::kRunListKey;
 constexpr wchar_t kSkipSignSwitch[] = L"/Regtest";
 constexpr DWORD kRunListWaitMs = 60000;
 constexpr size_t kRunListDataChars = MAX_PATH;

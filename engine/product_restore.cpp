@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr wchar_t kUserSettingsKey[] = L"Software\\OrbWallPaper";
+using Product::kSettingsKey;
 constexpr wchar_t kVantelle[] = L"vantelle";
 constexpr wchar_t kLiteChannel[] = L"paperLite";
 constexpr wchar_t kAutorunProgram[] = L"vorizar.exe";
@@ -31,7 +31,7 @@ bool ReadsVantelle() {
 
 bool IsLiteChannel() {
     std::wstring channel;
-    return Registry::ReadString(HKEY_CURRENT_USER, kUserSettingsKey, L"pid", &channel) &&
+    return Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, L"pid", &channel) &&
            _wcsicmp(channel.c_str(), kLiteChannel) == 0;
 }
 

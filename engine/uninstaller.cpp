@@ -22,12 +22,9 @@
 
 namespace {
 
-constexpr wchar_t kSettingsKey[] = L"Software\\OrbWallPaper";
+using Product::kSettingsKey;
 constexpr wchar_t kClassKey[] = L"Vantelle";
-constexpr wchar_t kFileListKeys[][80] = {
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_list",
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe",
-};
+constexpr const wchar_t* kFileListKeys[] = {Product::kFileListKey, Product::kFilePeKey};
 constexpr const wchar_t* kServicesBeforeFiles[] = {L"TessmarLock", L"TessmarLockWp", L"DazuzaviRovuverUz"};
 constexpr wchar_t kServiceAfterFiles[] = L"DerurorudizoVE";
 constexpr int kDefaultTotalFiles = 200;
