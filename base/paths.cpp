@@ -1,6 +1,7 @@
 #include "base/paths.h"
 
 #include <objbase.h>
+#include <shlobj.h>
 #include <stdio.h>
 #include <windows.h>
 
@@ -73,6 +74,14 @@ std::wstring NewGuidTempName(const std::wstring& parent) {
         if (!Exists(candidate)) return candidate;
     }
     return std::wstring();
+}
+
+std::wstring ShellFolder(int csidl, bool create) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl | (create ? CSIDL_FLAG_CREATE : 0), nullptr, SHGFP_TYPE_CURRENT,
+                                path)))
+        return std::wstring();
+    return path;
 }
 
 }  // namespace Paths

@@ -17,5 +17,8 @@ bool DirectoryExists(const std::wstring& path);
 // "{XXXXXXXX-XXXX-xxxx-XXXX-XXXXXXXXXXXX}.tmp" under `parent` that does not exist yet (at most 10
 // attempts); empty when every attempt collided.
 std::wstring NewGuidTempName(const std::wstring& parent);
+// The shell folder `csidl` (CSIDL_...), created when missing if `create`; empty when the shell does not
+// know it.
+std::wstring ShellFolder(int csidl, bool create);
 
 }  // namespace Paths

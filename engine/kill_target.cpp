@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/paths.h"
 #include "base/scoped.h"
 #include "base/text.h"
 #include "engine/removal_guard.h"
@@ -58,9 +59,8 @@ std::vector<std::wstring> CollectProtectedFolders() {
     for (int csidl : {CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
                       CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA,
                       CSIDL_COMMON_APPDATA, CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL}) {
-        path[0] = L'\0';
-        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) && path[0])
-            folders.push_back(Canonical(path));
+        std::wstring folder = Paths::ShellFolder(csidl, false);
+        if (!folder.empty()) folders.push_back(Canonical(folder));
     }
     return folders;
 }

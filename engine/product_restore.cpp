@@ -91,8 +91,8 @@ void CProductRestore::RestoreProduct() {
 
 bool CProductRestore::CreateBrandingShortcuts(const Branding& branding) {
     const std::wstring mainProgram = Paths::Join(m_installDir, Product::kMainProgram);
-    const std::wstring desktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-    const std::wstring programs = ShellFolder(CSIDL_COMMON_PROGRAMS);
+    const std::wstring desktop = Paths::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY, true);
+    const std::wstring programs = Paths::ShellFolder(CSIDL_COMMON_PROGRAMS, true);
     if (desktop.empty() || programs.empty()) return false;
     if (!CreateShortcut(mainProgram, L"", Paths::Join(desktop, branding.desktopShortcut), mainProgram,
                         branding.iconIndex, false))

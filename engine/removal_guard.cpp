@@ -77,10 +77,8 @@ bool IsSameOrBelow(const std::wstring& inner, const std::wstring& outer) {
 }
 
 std::wstring ShellFolderCanonical(int csidl) {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) || !path[0])
-        return std::wstring();
-    return Canonical(path);
+    std::wstring path = Paths::ShellFolder(csidl, false);
+    return path.empty() ? std::wstring() : Canonical(path);
 }
 
 // The folders of the system and of every user: a removal may start from none of them nor from any

@@ -9,14 +9,8 @@
 
 const wchar_t* const kDesktopShortcutNames[3] = {L"Orb壁纸.lnk", L"Korvelia.lnk", L"KorveliaLite.lnk"};
 
-std::wstring ShellFolder(int csidl) {
-    wchar_t buffer[1024] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, buffer, csidl, TRUE)) return std::wstring();
-    return buffer;
-}
-
 void RemoveProgramsFolders(int csidl, bool removeEmptyParent) {
-    const std::wstring programs = ShellFolder(csidl);
+    const std::wstring programs = Paths::ShellFolder(csidl, true);
     if (programs.empty()) return;
     for (const wchar_t* folder : {kVantelleProgramsFolder, kOrbProgramsFolder}) {
         const std::wstring path = Paths::Join(programs, folder);
@@ -27,7 +21,7 @@ void RemoveProgramsFolders(int csidl, bool removeEmptyParent) {
 
 void RemoveDesktopShortcuts() {
     for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY}) {
-        const std::wstring desktop = ShellFolder(csidl);
+        const std::wstring desktop = Paths::ShellFolder(csidl, true);
         if (desktop.empty()) continue;
         for (const wchar_t* name : kDesktopShortcutNames) {
             const std::wstring path = Paths::Join(desktop, name);

@@ -11,9 +11,6 @@ constexpr wchar_t kVantelleProgramsFolder[] = L"Korvelia";
 constexpr wchar_t kOrbProgramsFolder[] = L"Orb安全中心\\Orb壁纸";
 constexpr wchar_t kOrbProgramsParent[] = L"Orb安全中心";
 
-// The shell folder `csidl` (created when missing); empty when the shell does not know it.
-std::wstring ShellFolder(int csidl);
-
 // Removes both brandings' folders from the programs menu `csidl`; with `removeEmptyParent`, also the
 // shared parent folder when nothing else is left in it.
 void RemoveProgramsFolders(int csidl, bool removeEmptyParent);

@@ -29,12 +29,6 @@ constexpr const wchar_t* kServicesBeforeFiles[] = {L"TessmarLock", L"TessmarLock
 constexpr wchar_t kServiceAfterFiles[] = L"DerurorudizoVE";
 constexpr int kDefaultTotalFiles = 200;
 
-std::wstring SpecialFolder(int csidl) {
-    wchar_t path[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE)) return std::wstring();
-    return path;
-}
-
 }  // namespace
 
 bool CUninstaller::Start(IUninstallCallback* callback) {
@@ -111,7 +105,7 @@ void CUninstaller::RunSequence() {
     Log(L"remove start menu shortcuts");
     RemoveStartMenuFolders();
 
-    std::wstring appData = SpecialFolder(CSIDL_APPDATA);
+    std::wstring appData = Paths::ShellFolder(CSIDL_APPDATA, true);
     std::wstring cefCache = Paths::Join(appData, L"Orbwp\\cef_cache");
     if (!appData.empty() && Paths::DirectoryExists(cefCache)) RemoveTree(cefCache);
     Log(L"remove cef cache");

@@ -26,7 +26,7 @@ using testing_support::WriteFileBytes;
 constexpr wchar_t kAppPaths[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe";
 constexpr wchar_t kHklmRun[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-std::wstring Folder(int csidl) { return ShellFolder(csidl); }
+std::wstring Folder(int csidl) { return Paths::ShellFolder(csidl, true); }
 std::wstring CommonDesktop() { return Folder(CSIDL_COMMON_DESKTOPDIRECTORY); }
 std::wstring CommonPrograms() { return Folder(CSIDL_COMMON_PROGRAMS); }
 std::wstring TaskFile(const std::wstring& name) {
