@@ -1,3 +1,5 @@
+#include "engine/helper_lists.h"
+
 // The engine's helper-call steps: the setup project's program and rundll lists, the game-center helper,
 // the two registry lists, the protection component and the guard program.
 #include <shlwapi.h>
@@ -17,7 +19,6 @@
 #include "config/setup_config.h"
 #include "engine/helper_calls.h"
 #include "engine/program_closer.h"
-#include "engine/step_families.h"
 
 namespace {
 

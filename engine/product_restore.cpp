@@ -11,7 +11,9 @@
 #include "base/scoped.h"
 #include "engine/autorun.h"
 #include "engine/shortcut_removal.h"
-#include "engine/step_families.h"
+#include "engine/autorun.h"
+#include "engine/shortcut_removal.h"
+#include "engine/uninstall_entry.h"
 #include "engine/uninstall_entry.h"
 
 namespace {

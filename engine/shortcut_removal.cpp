@@ -5,7 +5,6 @@
 
 #include "base/paths.h"
 #include "engine/file_remover.h"
-#include "engine/step_families.h"
 
 const wchar_t* const kDesktopShortcutNames[3] = {L"Orb壁纸.lnk", L"Korvelia.lnk", L"KorveliaLite.lnk"};
 

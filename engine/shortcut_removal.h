@@ -15,4 +15,6 @@ constexpr wchar_t kOrbProgramsParent[] = L"Orb安全中心";
 // shared parent folder when nothing else is left in it.
 void RemoveProgramsFolders(int csidl, bool removeEmptyParent);
 
-// RemoveDesktopShortcuts and RemoveStartMenuFolders (engine/step_families.h) are the engine's steps.
+// The engine's steps: both brandings' desktop shortcuts, common and per-user; the common programs menu.
+void RemoveDesktopShortcuts();
+void RemoveStartMenuFolders();

@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "base/registry.h"
-#include "engine/step_families.h"
 
 int RemoveUninstallEntry() {
     Registry::DeleteTree(HKEY_LOCAL_MACHINE, kUninstallEntryKey);

@@ -5,4 +5,5 @@
 
 constexpr wchar_t kUninstallEntryKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
 
-// RemoveUninstallEntry (engine/step_families.h) deletes the whole key.
+// Deletes the whole key (the engine's step).
+int RemoveUninstallEntry();

@@ -14,10 +14,14 @@
 #include "base/text_rules.h"
 #include "base/ui_thread.h"
 #include "config/setup_config.h"
+#include "engine/autorun.h"
 #include "engine/file_remover.h"
+#include "engine/helper_lists.h"
+#include "engine/program_closer.h"
 #include "engine/run_report.h"
 #include "engine/service_entry.h"
-#include "engine/step_families.h"
+#include "engine/shortcut_removal.h"
+#include "engine/uninstall_entry.h"
 #include "net/activity_report.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/helper_calls.h"
 #include "engine/plugin_task.h"
 #include "engine/program_closer.h"
-#include "engine/step_families.h"
+#include "engine/helper_lists.h"
 #include "tests/engine/helper_fixture.h"
 
 using testing_support::ScopedRegistryTree;

@@ -12,7 +12,6 @@
 #include "engine/autorun.h"
 #include "engine/product_restore.h"
 #include "engine/shortcut_removal.h"
-#include "engine/step_families.h"
 #include "engine/uninstall_entry.h"
 #include "tests/harness/testing.h"
 

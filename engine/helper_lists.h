@@ -5,10 +5,9 @@
 
 class CSetupConfig;
 
-// The step families the uninstall sequence calls besides file removal and services: helper programs,
-// closing programs, shortcuts and autorun. All run on the engine's worker thread.
+// The helper programs and libraries the uninstall sequence calls, from the setup project's lists and the
+// App Paths keys. All run on the engine's worker thread; the plugin task is the engine's own member.
 
-// Helper programs (engine/helper_lists.cpp); the plugin task is the engine's own member.
 // The setup project's CallProgramOnUninst list ("exe" waits clamped to 50000 ms).
 void RunCallProgramList(CSetupConfig* config, const std::wstring& installDir);
 // The setup project's rundll items through the signed rundll host of this Windows' bitness.
@@ -23,12 +22,3 @@ void RunFilePeList(const std::wstring& installDir);
 void CallProtectionUninst(const std::wstring& installDir);
 // The guard program with "/UnInstallDesk", waited for at most 5000 ms.
 void ReleaseGuard(const std::wstring& installDir);
-
-// Closing the product's programs (engine/program_closer.h).
-void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir);
-
-// Shortcuts, autorun and the uninstall entry.
-void RemoveDesktopShortcuts();
-void RemoveStartMenuFolders();
-void RemoveAutorun(const std::wstring& installDir);
-int RemoveUninstallEntry();
