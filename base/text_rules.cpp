@@ -17,7 +17,7 @@ std::wstring UpperCase(std::wstring text) {
 std::string NarrowAscii(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
-    for (wchar_t c : text) out.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
+    for (wchar_t c : text) out.push_back(static_cast<unsigned long>(c) < 0x80 ? static_cast<char>(c) : '?');
     return out;
 }
 
