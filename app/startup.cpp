@@ -210,5 +210,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
     }
 
     InstanceGuard().ReleaseAll();
+    // Report threads die with the process: give the last ones a moment to leave.
+    WaitForPendingReports(kFailureWaitMs);
     return 0;
 }

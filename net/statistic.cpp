@@ -5,6 +5,7 @@
 #include <urlmon.h>
 #include <wininet.h>
 
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -33,6 +34,8 @@ void ReplaceAll(std::wstring* text, const wchar_t* placeholder, const std::wstri
         out += text->substr(at, found - at) + value;
     *text = out + text->substr(at);
 }
+
+std::atomic<long> g_pendingReports{0};
 
 struct DownloadJob {
     std::wstring url;
@@ -150,8 +153,10 @@ bool CStatistic::Download(const std::wstring& url, const wchar_t* filePath, bool
     job->filePath = std::wstring(filePath ? filePath : L"").substr(0, kMaxAsyncPathChars);
     job->callback = std::move(callback);
     job->reporter = this;
+    ++g_pendingReports;
     CSimpleThread thread;
     if (!thread.Start(&CStatistic::DownloadThread, job)) {
+        --g_pendingReports;
         delete job;
         return false;
     }
@@ -166,6 +171,7 @@ unsigned __stdcall CStatistic::DownloadThread(void* param) {
         if (job->callback) job->callback(ok);
     }
     delete job;
+    --g_pendingReports;
     return 0;
 }
 
@@ -188,3 +194,12 @@ bool CStatistic::GetMid2(wchar_t* buffer, size_t capacity) {
 }
 
 CStatistic* Statistics() { return CSingletonT<CStatistic>::Instance(); }
+
+bool WaitForPendingReports(DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (g_pendingReports.load() > 0) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}

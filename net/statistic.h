@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <functional>
 #include <string>
 
@@ -52,3 +54,6 @@ private:
 
 // The process's reporter.
 CStatistic* Statistics();
+// Waits until no asynchronous report is in flight, at most `timeoutMs`; true when none is left. The
+// process calls it before it ends, so its last reports are not cut off.
+bool WaitForPendingReports(DWORD timeoutMs);

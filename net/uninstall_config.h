@@ -15,6 +15,7 @@
 class UninstallFeedbackConfig : public IHttpTaskCallback {
 public:
     UninstallFeedbackConfig() = default;
+    ~UninstallFeedbackConfig() { m_holder.Drop(); }
     UninstallFeedbackConfig(const UninstallFeedbackConfig&) = delete;
     UninstallFeedbackConfig& operator=(const UninstallFeedbackConfig&) = delete;
 
@@ -44,6 +45,7 @@ private:
 class CUninstallConfig : public IHttpTaskCallback {
 public:
     CUninstallConfig() = default;
+    ~CUninstallConfig() { m_holder.Drop(); }
     CUninstallConfig(const CUninstallConfig&) = delete;
     CUninstallConfig& operator=(const CUninstallConfig&) = delete;
 

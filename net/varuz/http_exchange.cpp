@@ -2,6 +2,7 @@
 
 #include <winhttp.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -83,6 +84,10 @@ HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const Htt
                                            nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                            url.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!http) return HttpExchangeResult::kNoConnection;
+    WinHttpSetTimeouts(http.Get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
+    // Waiting for the status line has a bound of its own (90 s by default, none at all in some stacks).
+    DWORD responseMs = limits.receiveMs;
+    WinHttpSetOption(http.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof(responseMs));
     if (request.decompress) {
         DWORD flags = WINHTTP_DECOMPRESSION_FLAG_ALL;
         WinHttpSetOption(http.Get(), WINHTTP_OPTION_DECOMPRESSION, &flags, sizeof(flags));
@@ -109,8 +114,12 @@ HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const Htt
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         if (GetTickCount64() > deadline) return HttpExchangeResult::kTimedOut;
-        DWORD read = 0;
-        if (!WinHttpReadData(http.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read)) {
+        // Ask what has arrived first: a read of a whole buffer would wait for a trickling server to fill it.
+        DWORD available = 0, read = 0;
+        if (!WinHttpQueryDataAvailable(http.Get(), &available) ||
+            (available > 0 &&
+             !WinHttpReadData(http.Get(), buffer.data(), static_cast<DWORD>(std::min<size_t>(available, buffer.size())),
+                              &read))) {
             DWORD error = GetLastError();
             return error == ERROR_WINHTTP_TIMEOUT ? HttpExchangeResult::kTimedOut : HttpExchangeResult::kBroken;
         }

@@ -75,6 +75,7 @@ int CWinHttpTask::Start(int kind, const wchar_t* url) {
     m_request.url = url;
     m_request.post = kind == kHttpWithParams;
     m_request.decompress = m_options["ungzip"] != 0;
+    ApplyLimitOptions();
     if (m_request.post) m_request.body = BuildRequestBody(m_texts, m_data, NewBoundary());
 
     ThreadStart* start = new (std::nothrow) ThreadStart{this, PinOwnModule()};
@@ -89,6 +90,19 @@ int CWinHttpTask::Start(int kind, const wchar_t* url) {
     }
     CloseHandle(thread);
     return 1;
+}
+
+// Callers that need tighter bounds than the defaults (tests of slow services) narrow them per task.
+void CWinHttpTask::ApplyLimitOptions() {
+    auto positive = [this](const char* name, DWORD* limit) {
+        auto option = m_options.find(name);
+        if (option != m_options.end() && option->second > 0) *limit = static_cast<DWORD>(option->second);
+    };
+    positive("timeout_ms", &m_limits.totalMs);
+    positive("receive_timeout_ms", &m_limits.receiveMs);
+    DWORD maxAnswer = 0;
+    positive("max_answer_bytes", &maxAnswer);
+    if (maxAnswer) m_limits.maxAnswerBytes = maxAnswer;
 }
 
 DWORD WINAPI CWinHttpTask::ThreadMain(void* param) {

@@ -14,6 +14,8 @@
 // Release or SetCallback from inside them. SetCallback waits for an event in progress on another
 // thread, so once SetCallback(nullptr) returns no event reaches the old sink. A released task still
 // runs to its end (bounded by the limits) and reports to the sink it has.
+// Options: "ungzip" (non-zero: inflate compressed answers), and the limits "timeout_ms",
+// "receive_timeout_ms" and "max_answer_bytes" (positive values narrow or widen the defaults).
 class CWinHttpTask final : public IHttpTask {
 public:
     explicit CWinHttpTask(const HttpLimits& limits) : m_limits(limits) { InitializeCriticalSection(&m_eventLock); }
@@ -32,6 +34,7 @@ public:
 private:
     ~CWinHttpTask() { DeleteCriticalSection(&m_eventLock); }
     static DWORD WINAPI ThreadMain(void* self);
+    void ApplyLimitOptions();
     void Run();
     void Fire(DWORD state, const char* body);
     void AddRef() { InterlockedIncrement(&m_refs); }
