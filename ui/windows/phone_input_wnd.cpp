@@ -124,8 +124,8 @@ void PhoneInputWnd::OnClaimAnswer(const WebAnswer& answer) {
 
 void PhoneInputWnd::ShowMessage(const std::wstring& text) {
     if (ILayerControl* label = RootView()->FindChild(kMessage)) {
-        label->SetText(text, FALSE);
-        label->SetVisible(TRUE, TRUE);
+        label->SetVisible(TRUE, FALSE);
+        label->SetText(text, TRUE);  // a label already shown repaints with its new text
     }
 }
 

@@ -4,14 +4,14 @@
 #include "ui/windows/tip_controls.h"
 
 namespace {
-constexpr int kFormWidth = 540;
-constexpr int kFormHeight = 460;
+constexpr int kContactFormWidth = 540;
+constexpr int kContactFormHeight = 460;
 constexpr RECT kThanksCentre = {60, 100, 100, 150};
 }  // namespace
 
 void QuestionFeedbackWnd::BuildTipControls() {
     using namespace TipControls;
-    m_contactForm.Create(Handle(), WM_PHONE_BOUND, kFormWidth, kFormHeight);
+    m_contactForm.Create(Handle(), WM_PHONE_BOUND, kContactFormWidth, kContactFormHeight);
     const int width = Width(), height = Height();
     CLayerControlGroup* content = AddGroup(this, RootView(), TipIds::kContent, 1, 46, width - 2, height - 48, kNoColor);
     content->SetVisible(FALSE, FALSE);

@@ -84,7 +84,7 @@ void QuestionInputWnd::OnAnswer(int, const WebAnswer& answer) {
 
 void QuestionInputWnd::ShowMessage(const std::wstring& text) {
     if (ILayerControl* label = RootView()->FindChild(kMessage)) {
-        label->SetText(text, FALSE);
-        label->SetVisible(TRUE, TRUE);
+        label->SetVisible(TRUE, FALSE);
+        label->SetText(text, TRUE);  // a label already shown repaints with its new text
     }
 }

@@ -100,3 +100,8 @@ colour_pixels() {  # colour_pixels <png> <x> <y> <width> <height> <#RRGGBB>
   convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 25% -fill black -opaque white -fill white -opaque "$6" -fill black +opaque white \
     -format '%[fx:round(mean*w*h)]' info:
 }
+# Pixels that differ between two pictures inside a rectangle.
+region_diff() {  # region_diff <png> <png> <x> <y> <width> <height>
+  convert "$1" -crop "$5x$6+$3+$4" +repage "$work/region_a.png" && convert "$2" -crop "$5x$6+$3+$4" +repage "$work/region_b.png" &&
+    compare -metric AE "$work/region_a.png" "$work/region_b.png" null: 2>&1 | cut -d' ' -f1
+}
