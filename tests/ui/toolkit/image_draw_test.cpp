@@ -72,14 +72,18 @@ TEST(SkinResourcesTest, RegistrationIsOnceAndAMissingPictureIsAnInvalidImage) {
     EXPECT_EQ(Art(TestArt::kStrip3), Art(TestArt::kStrip3));
 }
 
-TEST(SkinResourcesTest, StartUpRegistersTheWholeImageAndFontTable) {
+TEST(SkinResourcesTest, StartUpRegistersTheWholeSkinWithItsSizesAndFrames) {
     EnsureUi();
     CSkinResources* skin = CSkinResources::Instance();
     for (const Skin::ImageEntry& entry : Skin::kImages) {
         EXPECT_EQ(0, skin->RegisterImage(entry.id, entry.id, entry.frames)) << entry.id;
         CImage* image = skin->GetImage(entry.id);
         ASSERT_NE(nullptr, image) << entry.id;
+        EXPECT_TRUE(image->IsValid()) << entry.id;
         EXPECT_EQ(entry.frames, image->GetFrameCount()) << entry.id;
+        EXPECT_EQ(entry.width, image->GetWidth()) << entry.id;
+        EXPECT_EQ(entry.height, image->GetHeight()) << entry.id;
+        EXPECT_EQ(entry.width / entry.frames, image->GetFrameWidth()) << entry.id;
     }
     for (const Skin::FontEntry& entry : Skin::kFonts) {
         EXPECT_EQ(0, skin->RegisterFont(entry.id, L"x", entry.sizePx, entry.style)) << entry.id;
@@ -180,4 +184,28 @@ TEST(DrawTest, StretchHKeepsThePicturesHeightAtTheTop) {
     EXPECT_EQ(0x3366FFu, p.Rgb(11, 7));
     EXPECT_EQ(0xFFFFFFu, p.Rgb(50, 12));  // below the picture's own height
     EXPECT_EQ(0xFFFFFFu, p.Rgb(95, 4));
+}
+
+TEST(DrawTest, AStretchedNineGridCoversEveryPixelWithoutSeams) {
+    struct Case {
+        int art, width, height;
+        RECT centre;
+    } cases[] = {{TestArt::kNine, 37, 29, {5, 5, 15, 15}}, {TestArt::kNine, 13, 11, {5, 5, 15, 15}},
+                 {Skin::kImageWindowBackground, 460, 300, Skin::kBackgroundCentre},
+                 {Skin::kImageWindowBackground, 542, 468, Skin::kBackgroundCentre}};
+    for (const Case& c : cases) {
+        CImage* image = Art(c.art);
+        ASSERT_TRUE(image && image->IsValid());
+        Canvas canvas(c.width, c.height, 0x00000000);  // transparent black: any gap shows
+        DrawImageNineGrid(canvas.Dc(), image, RECT{0, 0, c.width, c.height}, c.centre);
+        Pixels p = canvas.Read();
+        int gaps = 0, firstGap = -1;
+        for (size_t i = 0; i < p.data.size(); ++i)
+            if ((p.data[i] >> 24) < 0xF0) {
+                if (firstGap < 0) firstGap = static_cast<int>(i);
+                ++gaps;
+            }
+        EXPECT_EQ(0, gaps) << c.width << "x" << c.height << " first at " << firstGap % c.width << ","
+                           << firstGap / c.width;
+    }
 }
