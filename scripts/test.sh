@@ -20,7 +20,16 @@ file "$exe32" | grep -q 'PE32 executable' || { echo "i686 Uninstall.exe is not a
 signature=$(osslsigncode verify "$exe32" 2>/dev/null || true)
 grep -q "Signer's certificate" <<<"$signature" && grep -q 'Subject: /CN=' <<<"$signature" \
   || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
-echo "i686 Uninstall.exe: PE32, signed"
+# The skin: every picture the i686 build rendered is inside its executable, byte for byte (the x86_64 tests
+# check ids, language and sizes of the same generated resource script).
+pictures=(build/i686/korvel_skin/*.png)
+python3 - "$exe32" "${pictures[@]}" <<'PY' || { echo "i686 Uninstall.exe lacks skin pictures" >&2; exit 1; }
+import sys
+exe = open(sys.argv[1], "rb").read()
+missing = [p for p in sys.argv[2:] if open(p, "rb").read() not in exe]
+sys.exit(1 if missing or len(sys.argv) < 3 else 0)
+PY
+echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures"
 
 ctest --test-dir build/x64 -j2 --output-on-failure
 echo "test run took $(( $(date +%s) - start )) s"

@@ -1,0 +1,225 @@
+// The skin as the program finds it: every picture of the image table is a "PNG" resource in Chinese
+// (Simplified), id = picture id, that GDI+ decodes at exactly the table's size; nothing else is in the
+// resource type; state frames differ from the normal frame; rounded and translucent parts carry alpha.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/harness/testing.h"
+
+namespace {
+
+struct Picture {
+    int id;
+    int frames;
+    int width;
+    int height;
+};
+
+// The toolkit's image table: sizes of whole strips.
+constexpr Picture kTable[] = {
+    {237, 3, 319, 40},   {238, 3, 54, 18},    {239, 8, 144, 18},   {240, 8, 112, 14},   {241, 3, 319, 40},
+    {242, 3, 288, 32},   {244, 1, 542, 255},  {245, 8, 160, 20},   {246, 1, 10, 30},    {247, 1, 489, 23},
+    {248, 1, 489, 23},   {252, 1, 60, 60},    {300, 1, 542, 360},  {301, 3, 54, 18},    {302, 3, 60, 6},
+    {304, 3, 889, 41},   {305, 1, 542, 468},  {306, 1, 542, 380},  {307, 3, 288, 32},   {308, 8, 1600, 108},
+    {309, 8, 1600, 108}, {310, 8, 1600, 108}, {311, 8, 1600, 108}, {312, 1, 76, 76},    {313, 1, 404, 264},
+    {314, 1, 543, 416},  {315, 1, 479, 223},  {316, 3, 69, 23},    {319, 1, 540, 341},  {320, 1, 96, 96},
+    {321, 1, 85, 80},    {322, 1, 540, 463},  {323, 3, 288, 32},
+};
+
+const WORD kZhCn = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+
+class GdiplusSession {
+public:
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiplusSession() {
+        if (m_ok) Gdiplus::GdiplusShutdown(m_token);
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    ULONG_PTR m_token = 0;
+    bool m_ok = false;
+};
+
+// The decoded pixels of one picture as 32-bit ARGB, row after row; empty when it is not found or
+// not decodable.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<UINT32> argb;
+    UINT32 At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+Pixels DecodePng(HMODULE module, int id) {
+    Pixels out;
+    HRSRC info = FindResourceExW(module, L"PNG", MAKEINTRESOURCEW(id), kZhCn);
+    if (!info) return out;
+    const DWORD size = SizeofResource(module, info);
+    HGLOBAL res = LoadResource(module, info);
+    const void* bytes = res ? LockResource(res) : nullptr;
+    if (!bytes || size == 0) return out;
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!copy) return out;
+    memcpy(GlobalLock(copy), bytes, size);
+    GlobalUnlock(copy);
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
+        GlobalFree(copy);
+        return out;
+    }
+    {
+        Gdiplus::Bitmap bitmap(stream);
+        if (bitmap.GetLastStatus() == Gdiplus::Ok) {
+            const int w = static_cast<int>(bitmap.GetWidth()), h = static_cast<int>(bitmap.GetHeight());
+            Gdiplus::Rect all(0, 0, w, h);
+            Gdiplus::BitmapData data{};
+            if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
+                out.width = w;
+                out.height = h;
+                out.argb.resize(static_cast<size_t>(w) * h);
+                for (int y = 0; y < h; ++y)
+                    memcpy(&out.argb[static_cast<size_t>(y) * w], static_cast<BYTE*>(data.Scan0) + y * data.Stride,
+                           static_cast<size_t>(w) * 4);
+                bitmap.UnlockBits(&data);
+            }
+        }
+    }
+    stream->Release();  // frees the copy too
+    return out;
+}
+
+std::set<int> PngResourceIds(HMODULE module) {
+    std::set<int> ids;
+    EnumResourceNamesW(
+        module, L"PNG",
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
+            if (IS_INTRESOURCE(name)) reinterpret_cast<std::set<int>*>(param)->insert(LOWORD(name));
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&ids));
+    return ids;
+}
+
+struct ModuleCloser {
+    void operator()(HMODULE m) const { FreeLibrary(m); }
+};
+using ScopedModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleCloser>;
+
+ScopedModule LoadUninstallerResources() {
+    const std::wstring path = testing_support::BinDir() + L"\\Uninstall.exe";
+    return ScopedModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+}
+
+void ExpectWholeTable(HMODULE module) {
+    GdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.Ok());
+    for (const Picture& p : kTable) {
+        SCOPED_TRACE("picture " + std::to_string(p.id));
+        const Pixels pixels = DecodePng(module, p.id);
+        EXPECT_EQ(pixels.width, p.width);
+        EXPECT_EQ(pixels.height, p.height);
+    }
+}
+
+// Distinct pixels between frame `frame` and frame 0 of a strip cut as the toolkit cuts it.
+int FramePixelsDiffering(const Pixels& pixels, int frames, int frame) {
+    const int frameWidth = pixels.width / frames;
+    int differing = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < frameWidth; ++x)
+            if (pixels.At(frame * frameWidth + x, y) != pixels.At(x, y)) ++differing;
+    return differing;
+}
+
+int Alpha(UINT32 argb) { return static_cast<int>(argb >> 24); }
+
+}  // namespace
+
+TEST(SkinTest, EveryPictureOfTheTableDecodesAtItsSizeFromThisBinary) {
+    ExpectWholeTable(GetModuleHandleW(nullptr));
+}
+
+TEST(SkinTest, UninstallerCarriesEveryPictureAtItsSize) {
+    ScopedModule module = LoadUninstallerResources();
+    ASSERT_TRUE(module) << GetLastError();
+    ExpectWholeTable(module.get());
+}
+
+TEST(SkinTest, PngResourcesAreExactlyTheTable) {
+    std::set<int> expected;
+    for (const Picture& p : kTable) expected.insert(p.id);
+    EXPECT_EQ(PngResourceIds(GetModuleHandleW(nullptr)), expected);
+    ScopedModule module = LoadUninstallerResources();
+    ASSERT_TRUE(module);
+    EXPECT_EQ(PngResourceIds(module.get()), expected);
+}
+
+TEST(SkinTest, PicturesAreFiledInChineseOnly) {
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    for (const Picture& p : kTable) {
+        SCOPED_TRACE("picture " + std::to_string(p.id));
+        EXPECT_NE(FindResourceExW(nullptr, L"PNG", MAKEINTRESOURCEW(p.id), kZhCn), nullptr);
+        EXPECT_EQ(FindResourceExW(nullptr, L"PNG", MAKEINTRESOURCEW(p.id), english), nullptr);
+    }
+}
+
+// Hover, pressed and checked states must be visible: each frame of a strip differs from frame 0.
+TEST(SkinTest, EveryStateFrameDiffersFromTheNormalFrame) {
+    GdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.Ok());
+    for (const Picture& p : kTable) {
+        if (p.frames == 1) continue;
+        const Pixels pixels = DecodePng(nullptr, p.id);
+        ASSERT_EQ(pixels.width, p.width) << p.id;
+        for (int frame = 1; frame < p.frames; ++frame)
+            EXPECT_GT(FramePixelsDiffering(pixels, p.frames, frame), 0) << "picture " << p.id << " frame " << frame;
+    }
+}
+
+TEST(SkinTest, RoundedAndTranslucentPartsCarryAlpha) {
+    GdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.Ok());
+    struct Probe {
+        int id, x, y;
+        int minAlpha, maxAlpha;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {323, 0, 0, 0, 0, "outside the pill's corner"},
+        {323, 48, 16, 255, 255, "inside the pill"},
+        {304, 296 + 1, 0, 0, 0, "outside the hover frame's corner"},
+        {237, 0, 0, 0, 120, "outside the rounded corner"},
+        {308, 198, 50, 0, 0, "the two columns past the 198-pixel card"},
+        {308, 100, 54, 255, 255, "inside the card"},
+        {312, 2, 2, 0, 0, "outside the circle"},
+        {312, 38, 38, 255, 255, "the circle's middle"},
+        {313, 0, 0, 0, 60, "outside the panel's corner"},
+        {314, 271, 208, 120, 160, "the translucent mask"},
+        {315, 5, 215, 0, 0, "the transparent picture's background"},
+        {301, 9, 0, 0, 0, "around the normal close cross"},
+        {305, 0, 0, 255, 255, "the opaque main background"},
+        {300, 271, 200, 255, 255, "the opaque window body"},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(std::to_string(probe.id) + ": " + probe.what);
+        const Pixels pixels = DecodePng(nullptr, probe.id);
+        ASSERT_GT(pixels.width, probe.x);
+        ASSERT_GT(pixels.height, probe.y);
+        const int alpha = Alpha(pixels.At(probe.x, probe.y));
+        EXPECT_GE(alpha, probe.minAlpha);
+        EXPECT_LE(alpha, probe.maxAlpha);
+    }
+}
