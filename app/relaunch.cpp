@@ -13,6 +13,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/signature.h"
+#include "net/statistic.h"
 
 namespace {
 
@@ -105,7 +106,9 @@ int RelaunchFromTempCopy(const std::wstring& tail) {
     Log(L"parent process path= %s", parent.c_str());
     std::wstring ex1 = ParentNameWithoutExtension(parent);
     std::wstring ex2 = WindowsVersionText();
-    Log(L"uninstall_from: &ex1=%s&ex2=%s", ex1.c_str(), ex2.c_str());
+    // Synchronous: this process ends right after the relaunch.
+    if (CStatistic* statistics = Statistics())
+        statistics->Report(L"uninstall_from", (L"&ex1=" + ex1 + L"&ex2=" + ex2).c_str(), 1);
 
     std::wstring utilsDir = Paths::Join(tempDir, L"Utils");
     CreateDirectoryW(utilsDir.c_str(), nullptr);

@@ -18,6 +18,8 @@
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
 #include "ui/toolkit/ui_resources.h"
+#include "net/statistic.h"
+#include "net/uninstall_config.h"
 #include "ui/windows/main_wnd.h"
 #include "ui/windows/message_box.h"
 
@@ -57,8 +59,28 @@ void LoadSharedNetworkLibrary() {
     if (CNetLibBinding* binding = SharedNetLib()) binding->Load(SharedNetLibPath());
 }
 
+// The reporter learns the product and, when the product is registered, the version of its main program.
+void PrepareStatistics() {
+    CStatistic* statistics = Statistics();
+    if (!statistics) return;
+    statistics->SetType(Product::kId);
+    std::wstring installDir;
+    if (ReadInstallDirectory(&installDir) && Paths::DirectoryExists(installDir))
+        statistics->SetMainProgram(Paths::Join(installDir, Product::kMainProgram).c_str());
+}
+
+void Report(const wchar_t* action, const wchar_t* extra = nullptr) {
+    if (CStatistic* statistics = Statistics()) statistics->Report(action, extra, 0);
+}
+
+// A start-up failure goes out as "unist_init_fail"; the caller then waits so the report can leave.
+void ReportStartupFailure(const std::wstring& reason) {
+    Report(L"unist_init_fail", (L"&" + std::wstring(Product::kStartupFailureKey) + L"=" + reason).c_str());
+}
+
 // The first-start road: continue from a temporary copy so the installation directory can go entirely.
 void RunFirstStartRoad(const wchar_t* tail) {
+    PrepareStatistics();
     if (!RelaunchFromTempCopy(tail)) ShowDamagedPrompt();
 }
 
@@ -78,11 +100,15 @@ int RunMainWindowLoop() {
 // False when start-up failed before the engine could run (the temporary copy then stays).
 bool RunUninstallRoad(HINSTANCE instance) {
     LoadSharedNetworkLibrary();
+    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->RequestOptions();
+    PrepareStatistics();
+    Report(L"uninstall_1");
 
     int code = UninstallTask()->PreInitCheck();
     if (code != kPreInitOk) {
         Log(L"pre init check failed, ret = %d", code);
         ShowMessage(nullptr, GetStartupErrorText(code), MB_OK);
+        ReportStartupFailure(L"PreInitCheck:" + std::to_wstring(code));
         Sleep(kFailureWaitMs);
         return false;
     }
@@ -90,9 +116,11 @@ bool RunUninstallRoad(HINSTANCE instance) {
                                      Product::kSetupConfigFile)) {
         Log(L"init config failed, exit");
         ShowDamagedPrompt();
+        ReportStartupFailure(L"InitConfigFaile");
         Sleep(kFailureWaitMs);
         return false;
     }
+    if (CommandLine()->IsSilent() && Statistics()) Statistics()->ReportAs(Product::kId, L"silent_uninstall", nullptr, 0);
     RunMainWindowLoop();
     return true;
 }
@@ -105,9 +133,10 @@ bool IsRelaunchDirectory(const std::wstring& dir) {
     return lstrcmpiW((Paths::ParentDirectory(dir) + L"\\").c_str(), temp.c_str()) == 0;
 }
 
-// The temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
+// The end of a run: the remote options are released, and the temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
 // started from anywhere else (by hand, from a build folder) leaves its directory alone.
 void RemoveOwnDirectory() {
+    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
     std::wstring dir = Paths::ModuleDirectory();
     if (IsRelaunchDirectory(dir))
         RemoveTree(dir);
@@ -181,5 +210,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
     }
 
     InstanceGuard().ReleaseAll();
+    // Report threads die with the process: give the last ones a moment to leave.
+    WaitForPendingReports(kFailureWaitMs);
     return 0;
 }

@@ -6,7 +6,7 @@
 class CSetupConfig;
 
 // The step families the uninstall sequence calls besides file removal and services: helper programs,
-// closing programs, shortcuts and autorun, and the activity report. All run on the engine's worker thread.
+// closing programs, shortcuts and autorun. All run on the engine's worker thread.
 
 // Helper programs (engine/helper_lists.cpp); the plugin task is the engine's own member.
 // The setup project's CallProgramOnUninst list ("exe" waits clamped to 50000 ms).
@@ -32,6 +32,3 @@ void RemoveDesktopShortcuts();
 void RemoveStartMenuFolders();
 void RemoveAutorun(const std::wstring& installDir);
 int RemoveUninstallEntry();
-
-// The activity report of a finished uninstall; its result is logged by the engine.
-DWORD ReportUninstallActivity(const std::wstring& channel, const std::wstring& mainProgramVersion);

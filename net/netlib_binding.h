@@ -18,6 +18,7 @@ public:
     bool Load(const std::wstring& path);
     IHttpTaskFactory* Factory() const { return m_factory; }
     bool IsLoaded() const { return m_module != nullptr; }
+    bool HasUninit() const { return m_httpUninit != nullptr; }
     // For bindings that own their module: HttpUninit with the factory, then FreeLibrary.
     void Unload();
 

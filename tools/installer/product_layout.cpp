@@ -1,5 +1,8 @@
 #include "tools/installer/product_layout.h"
 
+#include <windows.h>
+#include <stdio.h>
+
 #include "base/product.h"
 #include "base/paths.h"
 
@@ -23,6 +26,8 @@ void AddPrograms(const InstallOptions& options, std::vector<FileEntry>* files) {
     for (const wchar_t* name : {L"qalmex.exe", L"vorizar.exe", L"Orbwpapp.exe", L"OrbwpCore.dll"})
         files->push_back(Copied(name, Paths::Join(options.payloadDir, name)));
     files->push_back(Copied(Product::kUninstaller, options.uninstaller));
+    // The network library next to the uninstaller, under the name its relaunch looks for there.
+    files->push_back(Copied(L"OrbVarUZ.dll", Paths::Join(options.payloadDir, L"VarUZ.dll")));
     files->push_back(Copied(L"Utils\\7z.dll", Paths::Join(options.payloadDir, L"7z.dll")));
     files->push_back(Copied(L"Utils\\OrbwpRender.dll", Paths::Join(options.payloadDir, L"OrbwpRender.dll")));
 }
@@ -59,6 +64,23 @@ void AddUserFiles(std::vector<FileEntry>* files) {
     files->push_back(Written(L"favorites\\list.json", "[]\r\n"));
 }
 
+// An installation made kInstalledDaysAgo days ago, so the uninstaller has a lifetime to report.
+constexpr int kInstalledDaysAgo = 30;
+std::wstring InstallDateText() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks = {{now.dwLowDateTime, now.dwHighDateTime}};
+    ticks.QuadPart -= static_cast<ULONGLONG>(kInstalledDaysAgo) * 86400ULL * 10000000ULL;
+    FILETIME thenUtc = {ticks.LowPart, ticks.HighPart}, thenLocal;
+    SYSTEMTIME t;
+    FileTimeToLocalFileTime(&thenUtc, &thenLocal);
+    FileTimeToSystemTime(&thenLocal, &t);
+    wchar_t text[32];
+    _snwprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    text[31] = L'\0';
+    return text;
+}
+
 std::vector<RegistryKey> MakeRegistry(const InstallOptions& options) {
     const std::wstring appPaths = Product::kAppPathsKey;
     return {
@@ -66,7 +88,8 @@ std::vector<RegistryKey> MakeRegistry(const InstallOptions& options) {
          appPaths,
          {{L"", Paths::Join(options.installDir, Product::kMainProgram)},
           {Product::kInstallDirValue, options.installDir},
-          {L"ProductName", options.branding}}},
+          {L"ProductName", options.branding},
+          {L"InstallDate", InstallDateText()}}},
         // Entries the root-directory list does not name, removed one by one through this list.
         {Root::LocalMachine, kFileListKey, {{L"wpres.pak", L""}, {L"logs", L""}}},
         // Programs and libraries that undo themselves: a value's data is their argument text.

@@ -2,6 +2,9 @@
 
 #include "base/log.h"
 #include "engine/uninstall_task.h"
+#include "net/report_values.h"
+#include "net/uninstall_config.h"
+#include "net/upload.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"OrbWallPaperSetupMainWnd";
@@ -45,6 +48,9 @@ bool CMainWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 }
 
 void CMainWnd::OnCreate() {
+    LoadUploadNetLib();
+    if (CUninstallConfig::ChannelWantsQuestionnaire(ReadChannelValue()) && RemoteUninstallConfig())
+        RemoteUninstallConfig()->RequestConfig();
     m_leaveReasonWnd.SetNotifyWnd(Handle());
     m_progressWnd.SetNotifyWnd(Handle());
     // The remedy cards of the interactive wizard are not part of this build: both runs go on to the
@@ -70,6 +76,7 @@ void CMainWnd::CloseProgram() {
     Log(L"CMainWnd::OnClose");
     if (m_progressWnd.EngineStarted()) m_progressWnd.WaitRealEnd();
     Log(L"CMainWnd::OnClose finish");
+    if (RemoteUninstallConfig()) RemoteUninstallConfig()->ReleaseRequest();
     m_task->DetachCallback();
     DestroyWindow(Handle());
     PostQuitMessage(0);

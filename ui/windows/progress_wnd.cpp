@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/registry.h"
 #include "engine/uninstall_task.h"
+#include "net/lifetime_report.h"
 
 namespace {
 
@@ -31,9 +32,12 @@ void CProgressWnd::ShowWnd() {
     m_task->StartUninstall(this);
 }
 
+void CProgressWnd::OnUninstallStart() { m_installDate = ReadInstallDate(); }
+
 void CProgressWnd::OnUninstallEnd() {
     if (!m_realEnd.IsValid()) m_realEnd.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     WriteUninstallDate();
+    ReportUninstallLifetime(m_installDate);
     HideWnd();
     if (m_notify) PostMessageW(m_notify, WM_WIZARD_STEP, kStepProgress, 0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "base/scoped.h"
 #include "engine/uninstall_callback.h"
 #include "ui/toolkit/base_wnd.h"
@@ -21,7 +23,7 @@ public:
     void SetAnchorWnd(HWND hwnd) override { m_anchor = hwnd; }
     void DestroyWnd() override {}
 
-    void OnUninstallStart() override {}
+    void OnUninstallStart() override;
     void OnProgress(int nProgress) override { m_progress = nProgress; }
     void OnUninstallEnd() override;
     void OnRealUninstallEnd() override;
@@ -40,4 +42,5 @@ private:
     HWND m_notify = nullptr;
     HWND m_anchor = nullptr;
     ScopedHandle m_realEnd;
+    std::wstring m_installDate;  // read at the start: the engine removes it
 };

@@ -1,0 +1,205 @@
+#include "net/statistic.h"
+
+#include <windows.h>
+#include <iphlpapi.h>
+#include <urlmon.h>
+#include <wininet.h>
+
+#include <atomic>
+#include <new>
+#include <vector>
+
+#include "base/paths.h"
+#include "base/product.h"
+#include "base/scoped.h"
+#include "base/singleton.h"
+#include "base/thread.h"
+#include "identity/machine_id.h"
+#include "net/report_values.h"
+#include "net/service_hosts.h"
+
+namespace {
+
+constexpr wchar_t kUrlPath[] = L"/korvel?pid={pid}&type={type}&action={action}&appver={ver}&mid={mid}&mid2={mid2}";
+constexpr DWORD kFirstAdapterBuffer = 648;
+constexpr size_t kIdChars = 260;
+
+// Every occurrence, scanning on after each inserted value.
+void ReplaceAll(std::wstring* text, const wchar_t* placeholder, const std::wstring& value) {
+    std::wstring key = placeholder;
+    if (text->find(key) == std::wstring::npos) return;
+    std::wstring out;
+    size_t at = 0;
+    for (size_t found; (found = text->find(key, at)) != std::wstring::npos; at = found + key.size())
+        out += text->substr(at, found - at) + value;
+    *text = out + text->substr(at);
+}
+
+std::atomic<long> g_pendingReports{0};
+
+struct DownloadJob {
+    std::wstring url;
+    std::wstring filePath;
+    CStatistic::Callback callback;
+    CStatistic* reporter;
+};
+
+}  // namespace
+
+CStatistic::CStatistic() : m_oem(Product::kId) { m_oem.Load(); }
+
+void CStatistic::SetType(const wchar_t* type) {
+    _BaseModule::CAutoLocker guard(&m_fieldsLock);
+    m_type = type ? type : L"";
+}
+
+void CStatistic::SetMainProgram(const wchar_t* path) {
+    if (!path) return;
+    wchar_t version[64] = {};
+    GetFileVersion(path, version, 64);
+    _BaseModule::CAutoLocker guard(&m_fieldsLock);
+    m_appver = version;
+}
+
+bool CStatistic::Report(const wchar_t* action, const wchar_t* extra, int synchronous, Callback callback) {
+    std::wstring type;
+    {
+        _BaseModule::CAutoLocker guard(&m_fieldsLock);
+        type = m_type;
+    }
+    return ReportAs(type.c_str(), action, extra, synchronous, std::move(callback));
+}
+
+bool CStatistic::ReportAs(const wchar_t* type, const wchar_t* action, const wchar_t* extra, int synchronous,
+                          Callback callback) {
+    std::wstring url = BuildUrl(type, action, extra);
+    if (url.empty()) return false;
+    return SendUrl(url, synchronous, std::move(callback));
+}
+
+std::wstring CStatistic::BuildUrl(const wchar_t* type, const wchar_t* action, const wchar_t* extra) {
+    if (!action || !*action || !type || !*type) return std::wstring();
+    _BaseModule::CAutoLocker guard(&m_fieldsLock);
+    FillDefaults();
+    std::wstring url = std::wstring(L"http://") + ServiceHosts::Statistics() + kUrlPath;
+    ReplaceAll(&url, L"{type}", type);
+    ReplaceAll(&url, L"{action}", action);
+    ReplaceAll(&url, L"{ver}", m_appver);
+    ReplaceAll(&url, L"{modver}", m_modver);
+    ReplaceAll(&url, L"{mid}", m_mid);
+    ReplaceAll(&url, L"{mid2}", m_mid2);
+    ReplaceAll(&url, L"{pid}", m_pid);
+    if (extra) url += extra;
+    return url;
+}
+
+// Under the fields lock: a field once filled is never refreshed.
+void CStatistic::FillDefaults() {
+    wchar_t buffer[kIdChars + 1];
+    if (m_mid.empty() && GetMid(buffer, kIdChars + 1)) m_mid = buffer;
+    if (m_mid2.empty() && GetMid2(buffer, kIdChars + 1)) m_mid2 = buffer;
+    if (m_appver.empty()) {
+        std::wstring mainProgram = Paths::Join(Paths::ModuleDirectory(), Product::kMainProgram);
+        if (Paths::FileExists(mainProgram) && GetFileVersion(mainProgram.c_str(), buffer, kIdChars + 1))
+            m_appver = buffer;
+    }
+    if (m_pid.empty()) m_pid = ReadChannelValue();
+    if (m_modver.empty()) m_modver = OwnFileVersion();
+}
+
+bool CStatistic::SendUrl(const std::wstring& url, int synchronous, Callback callback) {
+    return Download(m_oem.Rewrite(L"statis", url), nullptr, synchronous == 0, std::move(callback));
+}
+
+bool CStatistic::GetFileVersion(const wchar_t* path, wchar_t* buffer, size_t capacity) {
+    if (!path || !buffer || capacity == 0) return false;
+    std::wstring version = ReportFileVersion(path);
+    if (version.empty() || version.size() >= capacity) return false;
+    lstrcpynW(buffer, version.c_str(), static_cast<int>(capacity));
+    return true;
+}
+
+bool CStatistic::IsOnline() {
+    DWORD flags = 0;
+    if (InternetGetConnectedState(&flags, 0) &&
+        (flags & (INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY)))
+        return true;
+    return HasGateway();
+}
+
+bool CStatistic::HasGateway() {
+    ULONG size = kFirstAdapterBuffer;
+    std::vector<BYTE> buffer(size);
+    DWORD result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
+    if (result == ERROR_BUFFER_OVERFLOW) {
+        buffer.assign(size, 0);
+        result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
+    }
+    if (result != ERROR_SUCCESS) return false;
+    for (auto* adapter = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()); adapter; adapter = adapter->Next)
+        if (adapter->GatewayList.IpAddress.String[0]) return true;
+    return false;
+}
+
+bool CStatistic::Download(const std::wstring& url, const wchar_t* filePath, bool asynchronous, Callback callback) {
+    if (!asynchronous) {
+        bool ok = Fetch(url, filePath ? filePath : L"");
+        if (callback) callback(ok);
+        return ok;
+    }
+    DownloadJob* job = new (std::nothrow) DownloadJob;
+    if (!job) return false;
+    job->url = url.substr(0, kMaxAsyncUrlChars);
+    job->filePath = std::wstring(filePath ? filePath : L"").substr(0, kMaxAsyncPathChars);
+    job->callback = std::move(callback);
+    job->reporter = this;
+    ++g_pendingReports;
+    CSimpleThread thread;
+    if (!thread.Start(&CStatistic::DownloadThread, job)) {
+        --g_pendingReports;
+        delete job;
+        return false;
+    }
+    return true;
+}
+
+unsigned __stdcall CStatistic::DownloadThread(void* param) {
+    DownloadJob* job = static_cast<DownloadJob*>(param);
+    // Offline, nothing is fetched and the callback is not called.
+    if (!job->url.empty() && job->reporter->IsOnline()) {
+        bool ok = Fetch(job->url, job->filePath);
+        if (job->callback) job->callback(ok);
+    }
+    delete job;
+    --g_pendingReports;
+    return 0;
+}
+
+bool CStatistic::Fetch(const std::wstring& url, const std::wstring& filePath) {
+    if (url.empty()) return false;
+    ScopedCom com;
+    if (!filePath.empty()) return URLDownloadToFileW(nullptr, url.c_str(), filePath.c_str(), 0, nullptr) == S_OK;
+    wchar_t cached[MAX_PATH] = {};
+    if (URLDownloadToCacheFileW(nullptr, url.c_str(), cached, MAX_PATH, 0, nullptr) != S_OK) return false;
+    DeleteFileW(cached);
+    return true;
+}
+
+bool CStatistic::GetMid(wchar_t* buffer, size_t capacity) {
+    return buffer && GetMachineIdW(buffer, capacity);
+}
+
+bool CStatistic::GetMid2(wchar_t* buffer, size_t capacity) {
+    return SUCCEEDED(GetMachineId2(buffer, capacity));
+}
+
+CStatistic* Statistics() { return CSingletonT<CStatistic>::Instance(); }
+
+bool WaitForPendingReports(DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (g_pendingReports.load() > 0) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "base/lock.h"
+#include "net/oem_domain_table.h"
+
+// Turns a named event into one GET to the statistics service through the system's URL download
+// service. The answer is never read. Reports are fire-and-forget unless asked to be synchronous.
+class CStatistic {
+public:
+    using Callback = std::function<void(bool)>;
+
+    CStatistic();
+    virtual ~CStatistic() = default;
+    CStatistic(const CStatistic&) = delete;
+    CStatistic& operator=(const CStatistic&) = delete;
+
+    // True when the request was handed to a thread (asynchronous) or succeeded (synchronous).
+    bool Report(const wchar_t* action, const wchar_t* extra, int synchronous, Callback callback = nullptr);
+    bool ReportAs(const wchar_t* type, const wchar_t* action, const wchar_t* extra, int synchronous,
+                  Callback callback = nullptr);
+    void SetType(const wchar_t* type);
+    void SetMainProgram(const wchar_t* path);
+
+    // The URL a report would request (fields filled as for a report; nothing sent). Empty when the
+    // action or type is empty.
+    std::wstring BuildUrl(const wchar_t* type, const wchar_t* action, const wchar_t* extra);
+
+    virtual bool SendUrl(const std::wstring& url, int synchronous, Callback callback);
+    virtual bool GetFileVersion(const wchar_t* path, wchar_t* buffer, size_t capacity);
+    virtual bool IsOnline();
+    virtual bool HasGateway();
+    virtual bool Download(const std::wstring& url, const wchar_t* filePath, bool asynchronous, Callback callback);
+    virtual bool GetMid(wchar_t* buffer, size_t capacity);
+    virtual bool GetMid2(wchar_t* buffer, size_t capacity);
+
+    const COemDomainTable& OemTable() const { return m_oem; }
+
+    static constexpr size_t kMaxAsyncUrlChars = 2048;
+    static constexpr size_t kMaxAsyncPathChars = 520;
+
+private:
+    void FillDefaults();
+    static unsigned __stdcall DownloadThread(void* job);
+    static bool Fetch(const std::wstring& url, const std::wstring& filePath);
+
+    _BaseModule::CCriticalSection m_fieldsLock;  // reports come from several threads
+    std::wstring m_appver, m_mid, m_type, m_pid, m_modver, m_mid2;
+    COemDomainTable m_oem;
+};
+
+// The process's reporter.
+CStatistic* Statistics();
+// Waits until no asynchronous report is in flight, at most `timeoutMs`; true when none is left. The
+// process calls it before it ends, so its last reports are not cut off.
+bool WaitForPendingReports(DWORD timeoutMs);
