@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<BOOL> g_textAntialias{FALSE};
+constexpr float kStretchShift = 0.25f;
 
 void FillStringFormat(Gdiplus::StringFormat* format, int flags) {
     if (flags & TextFlags::kVCenter)
@@ -27,11 +28,19 @@ void FillStringFormat(Gdiplus::StringFormat* format, int flags) {
 void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, float dy, float dw, float dh,
                float sx, float sy, float sw, float sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    // Mirrored wrapping: a stretched piece samples its own edge pixels, not transparency beyond them,
-    // so stretched edges keep their colour and pieces meet without seams.
+    Gdiplus::RectF dst(dx, dy, dw, dh);
+    if (dw == sw && dh == sh) {
+        graphics.DrawImage(bitmap, dst, sx, sy, sw, sh, Gdiplus::UnitPixel);
+        return;
+    }
+    // A stretched piece starts a quarter pixel early on its stretched axis: Wine's scaled drawing
+    // otherwise leaves its first row or column empty (a seam between pieces); elsewhere the shift is
+    // invisible. Mirrored wrapping keeps stretched edges from fading into transparency.
+    if (dw != sw) dst.X -= kStretchShift;
+    if (dh != sh) dst.Y -= kStretchShift;
     Gdiplus::ImageAttributes wrap;
     wrap.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-    graphics.DrawImage(bitmap, Gdiplus::RectF(dx, dy, dw, dh), sx, sy, sw, sh, Gdiplus::UnitPixel, &wrap);
+    graphics.DrawImage(bitmap, dst, sx, sy, sw, sh, Gdiplus::UnitPixel, &wrap);
 }
 }  // namespace
 

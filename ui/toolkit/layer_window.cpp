@@ -48,6 +48,22 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
+using UpdateLayeredWindowIndirectFn = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
+
+// Pushes the surface to the screen; with `dirty` only that part is copied where the system can say so
+// (UpdateLayeredWindowIndirect, Vista and later): a progress tick then moves a few pixels, not the window.
+void PushLayer(HWND hwnd, HDC screen, POINT position, SIZE size, HDC surface, POINT source, BLENDFUNCTION blend,
+               const RECT* dirty) {
+    static const auto indirect = reinterpret_cast<UpdateLayeredWindowIndirectFn>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindowIndirect"));
+    if (dirty && indirect) {
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size, surface, &source, 0, &blend, ULW_ALPHA,
+                                        dirty};
+        if (indirect(hwnd, &info)) return;
+    }
+    UpdateLayeredWindow(hwnd, screen, &position, &size, surface, &source, 0, &blend, ULW_ALPHA);
+}
+
 }  // namespace
 
 CLayerWindowBase::CLayerWindowBase(DWORD exStyle) : m_exStyle(exStyle), m_root(new CLayerControlRootView) {}
@@ -315,7 +331,7 @@ void CLayerWindowBase::OnLayerInvalidate(RECT* rect) {
     SIZE size = {window.right - window.left, window.bottom - window.top};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(m_constantAlpha), AC_SRC_ALPHA};
-    UpdateLayeredWindow(Handle(), surface.Screen(), &position, &size, surface.Get(), &source, 0, &blend, ULW_ALPHA);
+    PushLayer(Handle(), surface.Screen(), position, size, surface.Get(), source, blend, (rect && !fresh) ? rect : nullptr);
 }
 
 void CLayerWindowBase::DrawLayerBackground(HDC hdc, const RECT& client) { FillRectAlpha(hdc, client, RGB(0, 255, 0), 254); }

@@ -181,3 +181,27 @@ TEST(DrawTest, StretchHKeepsThePicturesHeightAtTheTop) {
     EXPECT_EQ(0xFFFFFFu, p.Rgb(50, 12));  // below the picture's own height
     EXPECT_EQ(0xFFFFFFu, p.Rgb(95, 4));
 }
+
+TEST(DrawTest, AStretchedNineGridCoversEveryPixelWithoutSeams) {
+    struct Case {
+        int art, width, height;
+        RECT centre;
+    } cases[] = {{TestArt::kNine, 37, 29, {5, 5, 15, 15}}, {TestArt::kNine, 13, 11, {5, 5, 15, 15}},
+                 {TestArt::kDemoBackground, 460, 300, {0, 100, 542, 300}},
+                 {TestArt::kDemoBackground, 542, 468, {0, 100, 542, 300}}};
+    for (const Case& c : cases) {
+        CImage* image = Art(c.art);
+        ASSERT_TRUE(image && image->IsValid());
+        Canvas canvas(c.width, c.height, 0x00000000);  // transparent black: any gap shows
+        DrawImageNineGrid(canvas.Dc(), image, RECT{0, 0, c.width, c.height}, c.centre);
+        Pixels p = canvas.Read();
+        int gaps = 0, firstGap = -1;
+        for (size_t i = 0; i < p.data.size(); ++i)
+            if ((p.data[i] >> 24) < 0xF0) {
+                if (firstGap < 0) firstGap = static_cast<int>(i);
+                ++gaps;
+            }
+        EXPECT_EQ(0, gaps) << c.width << "x" << c.height << " first at " << firstGap % c.width << ","
+                           << firstGap / c.width;
+    }
+}

@@ -10,16 +10,7 @@ namespace toolkit_test {
 
 void EnsureUi() {
     static UiResources resources;
-    static bool registered = [] {
-        CSkinResources* skin = CSkinResources::Instance();
-        skin->RegisterImage(TestArt::kStrip3, TestArt::kStrip3, 3);
-        skin->RegisterImage(TestArt::kCheck8, TestArt::kCheck8, 8);
-        skin->RegisterImage(TestArt::kNine, TestArt::kNine, 1);
-        skin->RegisterImage(TestArt::kBar, TestArt::kBar, 1);
-        skin->RegisterImage(TestArt::kBack, TestArt::kBack, 1);
-        skin->RegisterImage(TestArt::kHalfRed, TestArt::kHalfRed, 1);
-        return true;
-    }();
+    static bool registered = (TestArt::Register(), true);
     (void)registered;
 }
 
