@@ -161,6 +161,9 @@ void CMessageBox::OnInitDialog() {
     if (m_surfaceDc && m_surface) m_oldSurface = SelectObject(m_surfaceDc, m_surface);
 
     CenterWindowOnOwnerOrWorkArea(m_hwnd);
+    // A box must be answered: it comes to the front even over another program's window (the running
+    // uninstaller that a second start has just raised).
+    SetForegroundWindow(m_hwnd);
     RECT client = {};
     GetClientRect(m_hwnd, &client);
     m_root->Create(m_hwnd, this, -1, client);

@@ -45,7 +45,11 @@ std::wstring QuestionnaireUrl() {
 }  // namespace
 
 bool CProgressWnd::Start() {
-    if (!m_silent) CLayerStepWnd::ShowWnd();
+    if (!m_silent) {
+        CLayerStepWnd::ShowWnd();
+        // Keys (Alt+F4 among them) reach this window, not the hidden one before it.
+        if (IsAlive()) SetForegroundWindow(Handle());
+    }
     if (!m_task->StartUninstall(this)) return false;
     m_started = true;
     return true;

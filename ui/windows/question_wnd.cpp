@@ -38,6 +38,8 @@ void CQuestionWnd::ShowWnd() {
         return;
     }
     CLayerStepWnd::ShowWnd();
+    // The step replaces a window the user was working in: keys go to it from now on.
+    if (IsAlive()) SetForegroundWindow(Handle());
 }
 
 void CQuestionWnd::DestroyWnd() {
@@ -103,6 +105,10 @@ bool CQuestionWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPAR
             }
         case WM_CLOSE:
             Cancel(false);
+            return true;
+        case WM_CTLCOLOREDIT:
+            // A white box; the text colours stay as the edit box set them (its hint is grey).
+            result = reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
             return true;
         default:
             return false;
