@@ -92,9 +92,10 @@ void RunRestoreRoad() {
     restore.StartAutorunProgram();
 }
 
-int RunMainWindowLoop() {
+// False when the main window could not be made (then nothing ran).
+bool RunMainWindowLoop() {
     CMainWnd mainWnd(UninstallTask(), CommandLine()->IsSilent(), [] { InstanceGuard().ReleaseAll(); });
-    return mainWnd.RunMessageLoop();
+    return mainWnd.RunMessageLoop() >= 0;
 }
 
 // False when start-up failed before the engine could run (the temporary copy then stays).
@@ -107,7 +108,7 @@ bool RunUninstallRoad(HINSTANCE instance) {
     int code = UninstallTask()->PreInitCheck();
     if (code != kPreInitOk) {
         Log(L"pre init check failed, ret = %d", code);
-        ShowMessage(nullptr, GetStartupErrorText(code), MB_OK);
+        ShowMessageBox(GetStartupErrorText(code), MB_OK);
         ReportStartupFailure(L"PreInitCheck:" + std::to_wstring(code));
         Sleep(kFailureWaitMs);
         return false;
@@ -121,8 +122,7 @@ bool RunUninstallRoad(HINSTANCE instance) {
         return false;
     }
     if (CommandLine()->IsSilent() && Statistics()) Statistics()->ReportAs(Product::kId, L"silent_uninstall", nullptr, 0);
-    RunMainWindowLoop();
-    return true;
+    return RunMainWindowLoop();
 }
 
 // True for "<temp>\{GUID}.tmp", the only kind of directory a relaunched copy runs from.
@@ -155,7 +155,7 @@ const wchar_t* GetStartupErrorText(int code) {
 }
 
 void ShowDamagedPrompt() {
-    if (ShowMessage(nullptr, kDamagedText, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (ShowMessageBox(kDamagedText, MB_YESNO) != IDYES) return;
     SHELLEXECUTEINFOW info = {sizeof(info)};
     info.lpVerb = L"open";
     info.lpFile = Product::kDownloadPage;
@@ -190,13 +190,13 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
 
     if (!InstanceGuard().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
-        ShowMessage(nullptr, kAlreadyRunningText, MB_OK);
+        ShowMessageBox(kAlreadyRunningText, MB_OK);
     } else if (!parser->HasKey(L"/READYUNINSTALL")) {
         RunFirstStartRoad(tail ? tail : L"");
     } else {
         std::wstring installDir;
         if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
-            ShowMessage(nullptr, kDamagedText, MB_OK);
+            ShowMessageBox(kDamagedText, MB_OK);
         } else {
             UninstallTask()->SetInstallDir(installDir.c_str());
             SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());

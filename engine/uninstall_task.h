@@ -12,7 +12,8 @@ public:
     virtual int PreInitCheck() = 0;
     virtual BOOL InitConfig(HINSTANCE instance, UINT resourceId, const wchar_t* resourceType,
                             const wchar_t* fileName) = 0;
-    virtual void StartUninstall(IUninstallCallback* callback) = 0;
+    // FALSE when the worker thread cannot start (nothing was touched).
+    virtual BOOL StartUninstall(IUninstallCallback* callback) = 0;
     virtual void WriteLog(const wchar_t* text) = 0;
     virtual BOOL IsGameCenterNotPlayed() = 0;
     virtual void SetUninstallGameCenter(BOOL flag) = 0;
@@ -40,7 +41,7 @@ public:
     int PreInitCheck() override;
     BOOL InitConfig(HINSTANCE instance, UINT resourceId, const wchar_t* resourceType,
                     const wchar_t* fileName) override;
-    void StartUninstall(IUninstallCallback* callback) override { m_uninstaller.Start(callback); }
+    BOOL StartUninstall(IUninstallCallback* callback) override { return m_uninstaller.Start(callback); }
     void WriteLog(const wchar_t* text) override;
     BOOL IsGameCenterNotPlayed() override;
     void SetUninstallGameCenter(BOOL flag) override { m_uninstaller.SetUninstallGameCenter(flag != FALSE); }

@@ -45,10 +45,15 @@ std::wstring Trim(const std::wstring& text) {
 
 }  // namespace
 
-void CUninstaller::Start(IUninstallCallback* callback) {
+bool CUninstaller::Start(IUninstallCallback* callback) {
     m_callback = callback;
-    m_thread.Run(nullptr, this);
+    if (!m_thread.Run(nullptr, this)) {
+        m_callback = nullptr;
+        Log(L"start uninstall thread failed");
+        return false;
+    }
     Log(L"start uninstall thread...");
+    return true;
 }
 
 void CUninstaller::DetachCallback() {

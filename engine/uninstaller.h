@@ -19,8 +19,9 @@ public:
     CUninstaller(const CUninstaller&) = delete;
     CUninstaller& operator=(const CUninstaller&) = delete;
 
-    // Stores the callback and starts the worker thread; returns at once.
-    void Start(IUninstallCallback* callback);
+    // Stores the callback and starts the worker thread; returns at once. False (logged) when the thread
+    // cannot start: then no callback will ever come.
+    bool Start(IUninstallCallback* callback);
     // After it returns no callback operation starts any more.
     void DetachCallback();
 
