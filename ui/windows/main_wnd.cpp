@@ -11,6 +11,7 @@
 #include "net/upload.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
+#include "ui/windows/tip_factory.h"
 #include "ui/windows/window_place.h"
 
 namespace {
@@ -175,13 +176,20 @@ void CMainWnd::OnCardChosen(int id) {
     Report(kRemedyEvents[m_selectedRemedy].cardClick);
 }
 
-// The tip windows are not part of this program yet: choosing a remedy keeps the product and ends the
-// program as dismissing its tip does.
+// The tip of the chosen remedy takes this window's place; dismissing it ends the program with the
+// product kept.
 void CMainWnd::OnSolve() {
+    if (m_tipWnd && m_tipWnd->IsAlive()) m_tipWnd->DestroyWnd();
     if (m_selectedRemedy < 0 || m_selectedRemedy >= kRemedyKinds) return;
+    m_tipWnd.reset(CreateTipWnd(m_selectedRemedy, m_task));
     if (m_selectedRemedy == 0) WriteAdvertisementRemedy();
     Report(kRemedyEvents[m_selectedRemedy].solve);
-    CloseProgram();
+    if (!m_tipWnd) return;
+    ShowWindow(Handle(), SW_HIDE);
+    m_tipWnd->SetNotifyWnd(Handle());
+    m_tipWnd->SetAnchorWnd(Handle());
+    m_tipWnd->ShowWnd();
+    m_step = kStepTip;
 }
 
 void CMainWnd::OnContinue() {
@@ -216,6 +224,7 @@ void CMainWnd::OnClose() {
 
 void CMainWnd::RaiseCurrentStep() {
     HWND current = Handle();
+    if (m_step == kStepTip && m_tipWnd && m_tipWnd->IsAlive()) current = m_tipWnd->Handle();
     if (m_step == kStepLeaveReason && m_questionWnd.IsAlive()) current = m_questionWnd.Handle();
     if (m_step == kStepProgress && m_progressWnd.IsAlive()) current = m_progressWnd.Handle();
     if (IsIconic(current)) ShowWindow(current, SW_RESTORE);

@@ -2,9 +2,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/toolkit/layer_window.h"
+#include "ui/windows/base_tip_wnd.h"
 #include "ui/windows/progress_wnd.h"
 #include "ui/windows/question_wnd.h"
 
@@ -55,6 +57,7 @@ private:
     std::function<void()> m_releaseInstanceGuard;
     CQuestionWnd m_questionWnd;
     CProgressWnd m_progressWnd;
+    std::unique_ptr<CBaseTipWnd> m_tipWnd;  // the tip of the chosen remedy, made on "解决问题"
     int m_step = 1;
     int m_selectedRemedy = -1;
     std::vector<int> m_remedies;
