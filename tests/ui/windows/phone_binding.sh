@@ -74,12 +74,19 @@ wait_harness_end
 for _ in $(seq 50); do [ -s "$work/product.txt" ] && break; sleep 0.1; done
 [ "$(tr -d '\r' < "$work/product.txt")" = "qalmex.exe|--autologin" ] || fail "product start: '$(cat "$work/product.txt")'"
 
-# A machine that already has a token: the claim succeeds, nothing is written, no automatic login.
+# A machine that already has a token: the claim succeeds, nothing is written, no automatic login. On
+# the way, the tip is dragged.
 before=$(md5sum < "$config")
 rm -f "$work/product.txt"
 start_tip 2
 wait_window 542x387 +200+150 >/dev/null || fail "tip (second run)"
 form=$(wait_window 534x330 "+$form_x+$form_y") || fail "form (second run)"
+# Dragged by its title band, the tip takes the form along, one pixel in and 46 below its top edge.
+xdotool mousemove 300 170 mousedown 1 mousemove 320 185 mousemove 340 200 mousemove 350 210 mouseup 1
+wait_window 542x387 +250+190 >/dev/null || fail "the tip was not dragged to (250, 190)"
+wait_window 534x330 +251+236 >/dev/null || fail "the form did not follow the dragged tip"
+xdotool mousemove 350 210 mousedown 1 mousemove 330 195 mousemove 310 180 mousemove 300 170 mouseup 1
+form=$(wait_window 534x330 "+$form_x+$form_y") || fail "the form did not follow the tip back"
 bind_phone
 wait_requests /live/uninstall/sendSmsCode 2 || fail "no SMS request (second run)"
 drive click "$form" 200 210 || fail "click the code field"

@@ -44,7 +44,7 @@ for case in "0 542x300" "1 542x415" "2 542x387" "3 542x509"; do
   tip=$(uninstaller_window "$size") || fail "remedy $remedy: no tip of $size"
   [ "$(place "$tip")" = "$main_at" ] || fail "remedy $remedy: tip at $(place "$tip"), main window at $main_at"
     read -r x y <<<"$main_at"
-  [ "$remedy" -eq 0 ] && shot main_solve_adv "$x" "$y" 542 300 >/dev/null
+  [ "$remedy" -eq 2 ] && shot main_solve_dyn "$x" "$y" 542 387 >/dev/null
   drive click "$tip" 523 25 || fail "click the tip's close button"
   for _ in $(seq 300); do [ "$(uninstallers)" -eq 0 ] && break; sleep 0.2; done
   [ "$(uninstallers)" -eq 0 ] || fail "remedy $remedy: the uninstaller still runs after the tip was closed"
