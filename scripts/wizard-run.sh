@@ -6,7 +6,7 @@
 #
 #   wizard-run.sh <state dir> <bin dir> [--shots DIR] [--services HOST:PORT] [runs...]
 #
-# <bin dir> holds korvel_setup.exe (and, for "boxes", unsigned/Uninstall.exe when it exists).
+# <bin dir> holds korvel_setup.exe (with the Uninstall.exe and 7z.dll it installs).
 # --services: the reference web services (tools/webservice) of the build, for the runs that set answers.
 # Runs (all by default, "two-remedies" and "survey" only with --services):
 #   cancel        four remedies, a card click, the close cross: the product stays
@@ -88,9 +88,10 @@ grab() { drive shot "$2" "$1" >/dev/null || fail "no picture of window $1"; }
 grab_now() { import -window root -crop "$(drive geometry "$1" | awk '{print $3"x"$4"+"$1"+"$2}')" +repage "$2"; }
 shot() { [ -n "$shots" ] && drive shot "$shots/$1" "$2" >/dev/null; return 0; }
 
-install_product() {
+install_product() {  # [channel]
   rm -f "$(log_file)"
-  scripts_out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" 2>&1) || fail "install: $scripts_out"
+  local out
+  out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" ${1:+"/channel=$1"} 2>&1) || fail "install: $out"
   [ -f "$install_unix/qalmex.exe" ] || fail "install left no qalmex.exe"
 }
 
@@ -182,7 +183,8 @@ run_two_remedies() {
 # uninstaller while the leaving-reason window shows.
 run_wizard() {
   local keep=$1 poke=$2 survey=${3:-0} main_at question_at progress_at
-  install_product
+  # The questionnaire is asked for on the channels that want it.
+  install_product "$([ "$survey" -eq 1 ] && echo pelmora_test)"
   [ -n "$(user_data)" ] || fail "the installer made no user data"
   # A large wallpaper cache keeps the engine busy for a few seconds, file by file.
   python3 -c 'import os, sys
@@ -226,10 +228,12 @@ for i in range(int(sys.argv[2])):
   shot "question-window$([ "$keep" -eq 0 ] && echo -remove).png" "$win"
   drive click "$win" 464 323  # "卸载"
   use_window 542 255 "progress window"
+  # Wine may give a layered window a new X window after its first push: look it up again.
+  sleep 0.5
+  use_window 542 255 "progress window"
   progress_at=$(place)
   [ "$progress_at" = "$question_at" ] || fail "the progress window is at $progress_at, not at $question_at"
   grab_now "$win" "$work/progress1.png"
-  shot progress-window.png "$win"
 
   # Before the end neither the close cross nor Alt+F4 does anything.
   drive click "$win" 523 25
@@ -241,6 +245,7 @@ for i in range(int(sys.argv[2])):
   ok "before the end the close cross and Alt+F4 do nothing"
 
   grab_now "$win" "$work/progress2.png"
+  [ -n "$shots" ] && cp "$work/progress2.png" "$shots/progress-window.png"
   for _ in $(seq 300); do log_text | grep -q "uninstall end callback" && break; sleep 0.2; done
   log_text | grep -q "uninstall end callback" || fail "the engine did not end"
   sleep 0.5
@@ -270,7 +275,6 @@ for i in range(int(sys.argv[2])):
 
 run_survey() {
   service answer '{"path": "/live/intf/GetConfig", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": {"uninstall_questionnaire": {"status": "1", "url": "http://127.0.0.1:9/survey"}}}}'
-  wine reg add 'HKCU\Software\OrbWallPaper' /v pid /d pelmora_test /f >/dev/null 2>&1
   run_wizard 1 0 1
   service_requests /live/uninstall/addUninstallReason | grep -q 'reason=1%7C3%7C6\|reason=1|3|6' ||
     fail "the web service got no reason 1|3|6: $(service_requests /live/uninstall/addUninstallReason)"
@@ -296,8 +300,9 @@ run_boxes() {
   startup_box 'C:\users\Public\korvel-boxes\no7z\Uninstall.exe' /READYUNINSTALL box-damaged-7z.png
   log_text | grep -q "pre init check failed, ret = 3" || fail "no 7z.dll failure in the log"
   ok "damaged 7z.dll: skinned box"
-  if [ -f "$bin/unsigned/Uninstall.exe" ]; then
-    cp "$bin/unsigned/Uninstall.exe" "$install_unix/7z.dll" "$dir/unsigned/"
+  # The damaged program: the installed uninstaller without its signature.
+  if osslsigncode remove-signature -in "$install_unix/Uninstall.exe" -out "$dir/unsigned/Uninstall.exe" >/dev/null 2>&1; then
+    cp "$install_unix/7z.dll" "$dir/unsigned/"
     startup_box 'C:\users\Public\korvel-boxes\unsigned\Uninstall.exe' /READYUNINSTALL box-damaged-program.png
     log_text | grep -q "pre init check failed, ret = 2" || fail "no signature failure in the log"
     ok "damaged program: skinned box"
