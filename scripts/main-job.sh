@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a fresh machine: set-up, the x86_64 build, the simulated Korvelia product installed into a
 # fresh Wine prefix, a report of the machine, a silent uninstall started from the installation directory
-# (as a user would start it), a second report of what is left, and the run time.
+# (as a user would start it), a second report of what is left, then an interactive uninstall through the
+# wizard with real clicks and a picture of every window, and the run time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -79,4 +80,9 @@ for log in "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log; do
 done
 
 scripts/report-state.sh "$state" "after" "$install_dir"
+# The same product uninstalled as most users do it: the wizard, driven with real clicks from the X side.
+# Each window is photographed into the README's picture folder.
+echo "== interactive uninstall: the wizard driven with xdotool (pictures in docs/pictures/)"
+scripts/wizard-run.sh "$state" "$build/bin" --shots docs/pictures cancel keep boxes
+rm -f docs/pictures/failure.png
 echo "main job took $(( $(date +%s) - start )) s"

@@ -6,10 +6,12 @@
 #
 #   wizard-run.sh <state dir> <bin dir> [--shots DIR] [--services HOST:PORT] [runs...]
 #
-# <bin dir> holds korvel_setup.exe (with the Uninstall.exe and 7z.dll it installs).
+# <bin dir> holds korvel_setup.exe (with the Uninstall.exe and 7z.dll it installs) and, when built with
+# the tests, post_message.exe.
 # --services: the reference web services (tools/webservice) of the build, for the runs that set answers.
 # Runs (all by default, "two-remedies" and "survey" only with --services):
 #   cancel        four remedies, a card click, the close cross: the product stays
+#   solve         "解决问题" with the advertisement remedy: its registry values, the product stays
 #   two-remedies  two remedies from the web service: the short window, cards at 189
 #   keep          the whole wizard with "保留收藏" ticked: the product goes, the user data stays; a second
 #                 start meanwhile raises the leaving-reason window
@@ -32,8 +34,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ ${#runs[@]} -eq 0 ]; then
-  runs=(cancel keep remove boxes)
-  [ -n "$services" ] && runs=(cancel two-remedies keep remove survey boxes)
+  runs=(cancel solve keep remove boxes)
+  [ -n "$services" ] && runs=(cancel solve two-remedies keep remove survey boxes)
 fi
 [ -n "$shots" ] && mkdir -p "$shots"
 
@@ -179,6 +181,22 @@ run_two_remedies() {
   [ -f "$install_unix/qalmex.exe" ] || fail "the close cross removed the product"
 }
 
+# "解决问题" with the advertisement remedy: its registry values, and the product stays.
+run_solve() {
+  install_product
+  wine reg delete 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata /f >/dev/null 2>&1
+  start_wizard
+  use_window 542 468 "main window" 60
+  drive click "$win" 468 435  # "解决问题" with the first card, too many advertisements
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] || fail "解决问题 removed the product"
+  wine reg query 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata 2>/dev/null | grep -Eq 'fbdata +REG_SZ +[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}' ||
+    fail "no fbdata time"
+  wine reg query 'HKCU\SOFTWARE\Halvard Inc.\newslet_korvel' /v show 2>/dev/null | grep -Eq 'show +REG_DWORD +0x0' ||
+    fail "the news pop-ups are not turned off"
+  ok "解决问题 (advertisements): fbdata written, news pop-ups off, the product stays"
+}
+
 # The whole wizard. <keep> 1 leaves "保留收藏" ticked, 0 unticks it. <poke> 1 starts a second
 # uninstaller while the leaving-reason window shows.
 run_wizard() {
@@ -235,6 +253,14 @@ for i in range(int(sys.argv[2])):
   [ "$progress_at" = "$question_at" ] || fail "the progress window is at $progress_at, not at $question_at"
   grab_now "$win" "$work/progress1.png"
 
+  # A close request that reaches the hidden main window from outside waits for the engine too.
+  if [ -f "$bin/post_message.exe" ]; then
+    "$root/scripts/wine-run.sh" "$bin/post_message.exe" OrbWallPaperSetupMainWnd 0x10 >/dev/null 2>&1 ||
+      fail "no main window to send WM_CLOSE to"
+    for _ in $(seq 25); do log_text | grep -q "close request ignored while uninstalling" && break; sleep 0.2; done
+    log_text | grep -q "close request ignored while uninstalling" || fail "WM_CLOSE to the main window was not held"
+    ok "WM_CLOSE to the main window while the engine runs is held until the end"
+  fi
   # Before the end neither the close cross nor Alt+F4 does anything.
   drive click "$win" 523 25
   drive click "$win" 200 60
@@ -322,6 +348,7 @@ for run in "${runs[@]}"; do
   echo "== $run"
   case "$run" in
     cancel) run_cancel ;;
+    solve) run_solve ;;
     two-remedies) run_two_remedies ;;
     keep) run_wizard 1 1 ;;
     remove) run_wizard 0 0 ;;
