@@ -328,7 +328,7 @@ run_boxes() {
   ok "damaged 7z.dll: skinned box"
   # The damaged program: the installed uninstaller without its signature.
   if osslsigncode remove-signature -in "$install_unix/Uninstall.exe" -out "$dir/unsigned/Uninstall.exe" >/dev/null 2>&1; then
-    cp "$install_unix/7z.dll" "$dir/unsigned/"
+    cp "$install_unix/Utils/7z.dll" "$dir/unsigned/"
     startup_box 'C:\users\Public\korvel-boxes\unsigned\Uninstall.exe' /READYUNINSTALL box-damaged-program.png
     log_text | grep -q "pre init check failed, ret = 2" || fail "no signature failure in the log"
     ok "damaged program: skinned box"
