@@ -16,7 +16,6 @@
 #include "engine/file_remover.h"
 #include "engine/service_entry.h"
 #include "engine/step_families.h"
-#include "net/activity_report.h"
 
 namespace {
 
@@ -48,8 +47,7 @@ std::wstring Trim(const std::wstring& text) {
 bool CUninstaller::Start(IUninstallCallback* callback) {
     m_callback = callback;
     if (!m_thread.Run(nullptr, this)) {
-        m_callback = nullptr;
-        Log(L"start uninstall thread failed");
+        Log(L"start uninstall thread failed, error = %lu", GetLastError());
         return false;
     }
     Log(L"start uninstall thread...");
@@ -168,7 +166,7 @@ void CUninstaller::RunSequence() {
     mf_bind_t<CUninstaller, CUninstaller*, void> end(&CUninstaller::NotifyEnd, this);
     SendToUIThread(&end);
 
-    DWORD reportResult = ReportActivity("set", m_channel, m_mainProgramVersion);
+    DWORD reportResult = ReportUninstallActivity(m_channel, m_mainProgramVersion);
     Log(L"re unistinfo ret=%lu", reportResult);
 
     _BaseModule::CAutoLocker guard(&m_callbackLock);

@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build make dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xcompmgr x11-utils xdotool imagemagick librsvg2-bin fontconfig fonts-wqy-microhei
-  osslsigncode openssl 7zip googletest python3
+  osslsigncode openssl 7zip file googletest python3
 )
 
 sudo_cmd=()

@@ -5,10 +5,8 @@
 void TestArt::Register() {
     struct Entry {
         int id, frames;
-    } entries[] = {{kStrip3, 3},         {kCheck8, 8},     {kNine, 1},      {kBar, 1},
-                   {kBack, 1},           {kHalfRed, 1},    {kDemoBackground, 1}, {kDemoButton, 3},
-                   {kDemoCheck, 8},      {kDemoClose, 3},  {kDemoPanel, 1}, {kDemoSpinner, 4},
-                   {kDemoTick, 1}};
+    } entries[] = {{kStrip3, 3}, {kCheck8, 8},  {kNine, 1},        {kBar, 1},
+                   {kBack, 1},   {kHalfRed, 1}, {kDemoSpinner, 4}, {kDemoTick, 1}};
     CSkinResources* skin = CSkinResources::Instance();
     for (const Entry& e : entries) skin->RegisterImage(e.id, e.id, e.frames);
 }

@@ -35,7 +35,7 @@ public:
 
 protected:
     void DrawLayerBackground(HDC hdc, const RECT& client) override {
-        DrawImageNineGrid(hdc, Art(TestArt::kDemoBackground), client, Skin::kBackgroundCentre);
+        DrawImageNineGrid(hdc, Art(Skin::kImageWindowBackground), client, Skin::kBackgroundCentre);
     }
     void OnInitLayer() override {
         CLayerControlRootView* root = RootView();
@@ -51,8 +51,8 @@ protected:
         }
         for (int i = 0; i < 3; ++i) {
             auto* button = new CLayerButtonCtrl;
-            button->Create(Handle(), this, 200 + i, 30 + 160 * i, 400, 120, 36);
-            button->SetImage(Art(TestArt::kDemoButton));
+            button->Create(Handle(), this, 200 + i, 30 + 160 * i, 400, 96, 32);
+            button->SetImage(Art(Skin::kImageSmallBlueButton));
             button->SetText(L"继续卸载", FALSE);
             button->SetFont(Font(Skin::kFont14));
             button->SetTextColor(RGB(255, 255, 255), FALSE);
@@ -61,14 +61,14 @@ protected:
         for (int i = 0; i < 2; ++i) {
             auto* check = new CLayerCheckboxCtrl;
             check->Create(Handle(), this, 300 + i, 30 + 240 * i, 340, 200, 24);
-            check->SetImage(Art(TestArt::kDemoCheck));
+            check->SetImage(Art(Skin::kImageRoundCheck));
             check->SetText(L"保留我的壁纸", FALSE);
             check->SetFont(Font(Skin::kFont14));
             root->AddChild(check);
         }
         progress = new CLayerProgress;
         progress->Create(Handle(), this, 400, 26, 240, 489, 23);
-        progress->SetImages(Art(TestArt::kBack), Art(TestArt::kBar));
+        progress->SetImages(Art(Skin::kImageProgressBack), Art(Skin::kImageProgressBar));
         progress->SetRange(100000, FALSE);
         root->AddChild(progress);
     }
@@ -139,21 +139,26 @@ int wmain() {
         HDC source = CreateCompatibleDC(screen), target = CreateCompatibleDC(screen);
         HBITMAP sourceBits = MakeDib(kWidth, kHeight), targetBits = MakeDib(kWidth, kHeight);
         HGDIOBJ oldSource = SelectObject(source, sourceBits), oldTarget = SelectObject(target, targetBits);
-        auto blits = Measure([&] { BitBlt(target, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY); GdiFlush(); });
+        auto blits = Measure([&] {
+            BitBlt(target, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+            GdiFlush();
+        });
         double blit = Median(blits);
         // The same copy to a plain window on the screen (what a double-buffered paint ends with).
         HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 650, 50, kWidth, kHeight, nullptr,
                                      nullptr, GetModuleHandleW(nullptr), nullptr);
         HDC plainDc = GetDC(plain);
-        auto screenBlits = Measure([&] { BitBlt(plainDc, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY); GdiFlush(); });
+        auto screenBlits = Measure([&] {
+            BitBlt(plainDc, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+            GdiFlush();
+        });
         ReleaseDC(plain, plainDc);
         DestroyWindow(plain);
         POINT position = {50, 50}, origin = {0, 0};
         SIZE size = {kWidth, kHeight};
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        auto pushes = Measure([&] {
-            UpdateLayeredWindow(hwnd, screen, &position, &size, source, &origin, 0, &blend, ULW_ALPHA);
-        });
+        auto pushes = Measure(
+            [&] { UpdateLayeredWindow(hwnd, screen, &position, &size, source, &origin, 0, &blend, ULW_ALPHA); });
 
         auto fullWithBackground = Measure([&] {
             window.InvalidateLayer(nullptr, TRUE);
@@ -172,8 +177,8 @@ int wmain() {
 
         auto barDraw = Measure([&] { window.progress->Draw(source); });
         RECT dirty = {26, 240, 515, 263};
-        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size, source, &origin, 0, &blend, ULW_ALPHA,
-                                        &dirty};
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size,     source,
+                                        &origin,      0,      &blend,    ULW_ALPHA, &dirty};
         auto dirtyPushes = Measure([&] { UpdateLayeredWindowIndirect(hwnd, &info); });
 
         printf("toolkit paint benchmark, %dx%d layered window, %d runs each\n", kWidth, kHeight, kRuns);

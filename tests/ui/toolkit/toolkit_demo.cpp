@@ -73,8 +73,8 @@ T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, int x, int y, int
     return control;
 }
 
-CLayerLabelCtrl* AddLabel(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT r, const wchar_t* text,
-                          int font, COLORREF colour) {
+CLayerLabelCtrl* AddLabel(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT r, const wchar_t* text, int font,
+                          COLORREF colour) {
     auto* label = Add<CLayerLabelCtrl>(parent, host, id, r.left, r.top, r.right, r.bottom);
     label->SetText(text, FALSE);
     label->SetFont(Font(font));
@@ -89,8 +89,7 @@ public:
 
 protected:
     void DrawLayerBackground(HDC hdc, const RECT& client) override {
-        if (CImage* panel = Art(TestArt::kDemoPanel))
-            panel->Draw(hdc, 0, 0, client.right, client.bottom, 0);
+        DrawImageNineGrid(hdc, Art(Skin::kImageDarkMask), client, RECT{16, 16, 527, 400});
     }
     void OnInitLayer() override {
         SetTextAntialiased(TRUE);
@@ -106,8 +105,8 @@ protected:
         progress->SetRange(1000, FALSE);
         progress->SetPos(350, FALSE);
         progress->Start(TRUE);
-        auto* button = Add<CLayerButtonCtrl>(root, this, kIdToastButton, 160, 96, 120, 36);
-        button->SetImage(Art(TestArt::kDemoButton));
+        auto* button = Add<CLayerButtonCtrl>(root, this, kIdToastButton, 184, 96, 96, 32);
+        button->SetImage(Art(Skin::kImageSmallBlueButton));
         button->SetText(L"知道了", FALSE);
         button->SetFont(Font(Skin::kFont14));
         button->SetTextColor(RGB(255, 255, 255), FALSE);
@@ -129,36 +128,36 @@ public:
 
 protected:
     void DrawLayerBackground(HDC hdc, const RECT& client) override {
-        DrawImageNineGrid(hdc, Art(TestArt::kDemoBackground), client, Skin::kBackgroundCentre);
+        DrawImageNineGrid(hdc, Art(Skin::kImageWindowBackground), client, Skin::kBackgroundCentre);
     }
 
     void OnInitLayer() override {
         CLayerControlRootView* root = RootView();
-        AddLabel(root, this, kIdDragLabel, RECT{16, 0, 300, 44}, L"Korvelia 卸载 · 控件演示", Skin::kFont16,
+        AddLabel(root, this, kIdDragLabel, RECT{20, 0, 300, 45}, L"Korvelia 卸载 · 控件演示", Skin::kFont16,
                  RGB(255, 255, 255));
-        auto* close = Add<CLayerButtonCtrl>(root, this, kIdClose, 426, 13, 18, 18);
-        close->SetImage(Art(TestArt::kDemoClose));
+        auto* close = Add<CLayerButtonCtrl>(root, this, kIdClose, 510, 14, 18, 18);
+        close->SetImage(Art(Skin::kImageClose));
         close->SetTooltip(L"关闭");
         close->SetTooltipOn(TRUE);
 
-        AddLabel(root, this, 0, RECT{24, 60, 400, 24}, L"按住标题或这段文字可以拖动窗口。", Skin::kFont14,
+        AddLabel(root, this, 0, RECT{24, 64, 400, 24}, L"按住标题或这段文字可以拖动窗口。", Skin::kFont14,
                  RGB(0x33, 0x33, 0x33));
 
-        auto* button = Add<CLayerButtonCtrl>(root, this, kIdButton, 24, 96, 120, 36);
-        button->SetImage(Art(TestArt::kDemoButton));
+        auto* button = Add<CLayerButtonCtrl>(root, this, kIdButton, 24, 100, 96, 32);
+        button->SetImage(Art(Skin::kImageSmallBlueButton));
         button->SetText(L"继续卸载", FALSE);
         button->SetFont(Font(Skin::kFont14));
         button->SetTextColor(RGB(255, 255, 255), FALSE);
         button->SetCursor(LoadCursorW(nullptr, IDC_HAND));
 
-        auto* disabled = Add<CLayerButtonCtrl>(root, this, kIdDisabled, 160, 96, 120, 36);
-        disabled->SetImage(Art(TestArt::kDemoButton));
+        auto* disabled = Add<CLayerButtonCtrl>(root, this, kIdDisabled, 136, 100, 96, 32);
+        disabled->SetImage(Art(Skin::kImageSmallBlueButton));
         disabled->SetText(L"已禁用", FALSE);
         disabled->SetFont(Font(Skin::kFont14));
         disabled->SetTextColor(RGB(0xDD, 0xE8, 0xF8), FALSE);
         disabled->SetEnabled(FALSE, FALSE);
 
-        auto* icon = Add<CLayerIconButtonCtrl>(root, this, kIdIconButton, 296, 96, 140, 36);
+        auto* icon = Add<CLayerIconButtonCtrl>(root, this, kIdIconButton, 252, 98, 140, 36);
         icon->SetIcon(CLayerIconButtonCtrl::kNormal, Art(TestArt::kDemoTick));
         icon->SetIconOffset(8, 0);
         icon->SetText(L"图标按钮", FALSE);
@@ -167,27 +166,27 @@ protected:
         icon->SetStateTextColor(CLayerIconButtonCtrl::kHover, RGB(0x2F, 0x80, 0xED));
         icon->SetStateTextColor(CLayerIconButtonCtrl::kPressed, RGB(0x1C, 0x5F, 0xBF));
 
-        auto* check = Add<CLayerCheckboxCtrl>(root, this, kIdCheck, 24, 148, 200, 24);
-        check->SetImage(Art(TestArt::kDemoCheck));
+        auto* check = Add<CLayerCheckboxCtrl>(root, this, kIdCheck, 24, 150, 200, 24);
+        check->SetImage(Art(Skin::kImageRoundCheck));
         check->SetText(L"保留我的壁纸和收藏", FALSE);
         check->SetFont(Font(Skin::kFont14));
         check->SetTextColor(RGB(0x33, 0x33, 0x33), FALSE);
 
-        auto* link = AddLabel(root, this, kIdLink, RECT{240, 148, 120, 24}, L"查看详情", Skin::kFont14Underline,
+        auto* link = AddLabel(root, this, kIdLink, RECT{250, 150, 120, 24}, L"查看详情", Skin::kFont14Underline,
                               RGB(0x2F, 0x80, 0xED));
         link->SetClickable(TRUE);
         link->SetCursor(LoadCursorW(nullptr, IDC_HAND));
 
-        auto* picture = Add<CLayerImageCtrl>(root, this, 0, 380, 140, 40, 40);
-        picture->SetImage(Art(TestArt::kDemoTick), FALSE);
+        auto* picture = Add<CLayerImageCtrl>(root, this, 0, 436, 92, 80, 80);
+        picture->SetImage(Art(Skin::kImageBlueTick), FALSE);
 
-        m_progress = Add<CLayerProgress>(root, this, kIdProgress, 24, 188, 412, 12);
-        m_progress->SetColors(RGB(0xE6, 0xEC, 0xF4), RGB(0x2F, 0x80, 0xED));
+        m_progress = Add<CLayerProgress>(root, this, kIdProgress, 24, 192, 489, 23);
+        m_progress->SetImages(Art(Skin::kImageProgressBack), Art(Skin::kImageProgressBar));
         m_progress->SetRange(1000, FALSE);
         m_progress->SetPos(1, FALSE);
 
-        AddLabel(root, this, 0, RECT{24, 212, 300, 20}, L"有什么建议？", Skin::kFont12, RGB(0x66, 0x66, 0x66));
-        auto* host = Add<CLayerCtrl>(root, this, kIdEdit, 24, 234, 412, 26);
+        AddLabel(root, this, 0, RECT{24, 230, 300, 20}, L"有什么建议？", Skin::kFont12, RGB(0x66, 0x66, 0x66));
+        auto* host = Add<CLayerCtrl>(root, this, kIdEdit, 24, 254, 494, 26);
         RECT editRect = {0, 0, 1, 1};
         m_edit.Create(Handle(), &editRect, L"", 0x56000080, 0, kIdEdit);
         SendMessageW(m_edit.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance().GetHFont()), 0);
@@ -240,10 +239,10 @@ int wmain(int argc, wchar_t** argv) {
         Say("face %s", Utf8(CDefaultFontFace::Instance().GetFaceName()).c_str());
 
         CDemoWnd demo;
-        RECT mainRect = {100, 100, 560, 400};
+        RECT mainRect = {100, 100, 642, 460};
         if (!demo.CreateLayer(nullptr, &mainRect)) return 1;
         SetWindowTextW(demo.Handle(), L"KorvelToolkitDemo");
-        RECT toastRect = {400, 320, 700, 460};
+        RECT toastRect = {470, 390, 770, 530};
         demo.toast.CreateLayer(demo.Handle(), &toastRect);
         SetWindowTextW(demo.toast.Handle(), L"KorvelToolkitDemoLayer");
         ShowWindow(demo.Handle(), SW_SHOWNORMAL);

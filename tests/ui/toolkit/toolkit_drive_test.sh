@@ -59,27 +59,28 @@ echo "demo window $wid at $wx,$wy"
 
 # The button: hover frame, pressed frame, then the command on release; the window stays.
 at 20 180
-normal=$(pixel 30 114)
-at 30 114
+normal=$(pixel 40 108)
+at 40 116
 sleep 0.3
-hover=$(pixel 30 114)
+hover=$(pixel 40 108)
 import -window root "$shots/hover.png"
 xdotool mousedown 1
 sleep 0.3
-pressed=$(pixel 30 114)
+pressed=$(pixel 40 108)
 import -window root "$shots/pressed.png"
 xdotool mouseup 1
 wait_count "command 201" 1 && ok "button click sends its command" || fail "no command after a button click"
-[ "$normal" = "47,128,237" ] && [ "$hover" = "90,160,255" ] && [ "$pressed" = "28,95,191" ] &&
+released=$(pixel 40 108)  # back to the hover frame, the pointer is still on it
+[ "$normal" != "$hover" ] && [ "$hover" != "$pressed" ] && [ "$normal" != "$pressed" ] && [ "$released" = "$hover" ] &&
   ok "normal, hover and pressed frames on screen ($normal / $hover / $pressed)" ||
   fail "button frames on screen: normal $normal, hover $hover, pressed $pressed"
 read -r x y < <(origin)
 [ "$x $y" = "$wx $wy" ] && ok "a press on a button does not drag" || fail "the window moved from $wx,$wy to $x,$y"
 
 # A press on a label drags the window.
-at 100 72
+at 100 76
 xdotool mousedown 1
-for step in 1 2 3 4 5 6; do xdotool mousemove $((wx + 100 + 10 * step)) $((wy + 72 + 5 * step)); sleep 0.05; done
+for step in 1 2 3 4 5 6; do xdotool mousemove $((wx + 100 + 10 * step)) $((wy + 76 + 5 * step)); sleep 0.05; done
 sleep 0.2
 xdotool mouseup 1
 sleep 0.4
@@ -90,7 +91,7 @@ read -r x y < <(origin)
 wx=$x wy=$y
 
 # Pressing the button and releasing outside the window still completes the click.
-at 30 114
+at 40 116
 xdotool mousedown 1
 sleep 0.2
 xdotool mousemove $((wx + 600)) $((wy + 400))
@@ -100,21 +101,21 @@ wait_count "command 201" 2 && ok "press on the button, release outside: command 
   fail "no command after a release outside"
 
 # The disabled button sends nothing.
-click 200 114
+click 150 116
 sleep 0.3
 [ "$(count 'command 202')" -eq 0 ] && ok "a disabled button sends nothing" || fail "the disabled button sent a command"
 
 # Check box, clickable label, icon button.
-click 33 160
+click 33 162
 wait_count "command 204" 1 && ok "check box command" || fail "no check box command"
-click 270 160
+click 280 162
 wait_count "command 205" 1 && ok "clickable label command" || fail "no clickable label command"
-click 320 114
+click 300 116
 wait_count "command 203" 1 && ok "icon button command" || fail "no icon button command"
 
 # The edit box: typed text reaches it, Enter is reported and not inserted.
 import -window root "$shots/before-typing.png"
-click 120 247
+click 120 267
 xdotool type --delay 40 "abc"
 xdotool key Return
 wait_count "edit abc" 1 && ok "typed text reached the edit box" || fail "typed text did not reach the edit box"
@@ -123,7 +124,7 @@ sleep 0.3
 import -window root "$shots/typed.png"
 
 # The close button ends the program.
-click 435 22
+click 519 23
 wait_count "command 206" 1 || fail "no close command"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the demo did not end after its close button" || ok "the close button ends the demo"
