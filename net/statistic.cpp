@@ -179,10 +179,13 @@ bool CStatistic::Fetch(const std::wstring& url, const std::wstring& filePath) {
     if (url.empty()) return false;
     ScopedCom com;
     if (!filePath.empty()) return URLDownloadToFileW(nullptr, url.c_str(), filePath.c_str(), 0, nullptr) == S_OK;
-    wchar_t cached[MAX_PATH] = {};
-    if (URLDownloadToCacheFileW(nullptr, url.c_str(), cached, MAX_PATH, 0, nullptr) != S_OK) return false;
-    DeleteFileW(cached);
-    return true;
+    // The answer is fetched into a scratch file of our own and dropped. (Downloading into the internet
+    // cache instead overruns a buffer in some URL download stacks when the URL's query is long.)
+    wchar_t tempDir[MAX_PATH] = {}, scratch[MAX_PATH] = {};
+    if (!GetTempPathW(MAX_PATH, tempDir) || !GetTempFileNameW(tempDir, L"krv", 0, scratch)) return false;
+    bool ok = URLDownloadToFileW(nullptr, url.c_str(), scratch, 0, nullptr) == S_OK;
+    DeleteFileW(scratch);
+    return ok;
 }
 
 bool CStatistic::GetMid(wchar_t* buffer, size_t capacity) {

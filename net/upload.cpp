@@ -25,6 +25,24 @@ void ReplaceAll(std::wstring* text, const std::wstring& key, const std::wstring&
     *text = out + text->substr(at);
 }
 
+// The contact is typed by the user: a quote or backslash in it must not break the JSON text.
+std::wstring JsonEscape(const std::wstring& value) {
+    std::wstring out;
+    for (wchar_t c : value) {
+        if (c == L'"' || c == L'\\') {
+            out += L'\\';
+            out += c;
+        } else if (c < 0x20) {
+            wchar_t code[8];
+            wsprintfW(code, L"\\u%04x", static_cast<unsigned>(c));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 CUpLoadMgr& CUpLoadMgr::Instance() {
@@ -126,11 +144,11 @@ void CUploader::BindNetworkLibrary() {
 
 std::wstring CUploader::AnswerText() const {
     std::wstring text = kAnswerTemplate;
-    ReplaceAll(&text, L"{MID}", m_mid);
-    ReplaceAll(&text, L"{APPVER}", m_appver);
-    ReplaceAll(&text, L"{MODVER}", m_modver);
-    ReplaceAll(&text, L"{CHECK}", m_check);
-    ReplaceAll(&text, L"{CONTACT}", m_contact);
+    ReplaceAll(&text, L"{MID}", JsonEscape(m_mid));
+    ReplaceAll(&text, L"{APPVER}", JsonEscape(m_appver));
+    ReplaceAll(&text, L"{MODVER}", JsonEscape(m_modver));
+    ReplaceAll(&text, L"{CHECK}", JsonEscape(m_check));
+    ReplaceAll(&text, L"{CONTACT}", JsonEscape(m_contact));
     return text;
 }
 

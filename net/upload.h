@@ -61,7 +61,7 @@ public:
     // Always 1.
     int SubmitAnswer(const std::wstring& check, const std::wstring& contact);
 
-    // The JSON text of the answers as sent (before enciphering).
+    // The JSON text of the answers as sent (before enciphering); the values are JSON-escaped.
     std::wstring AnswerText() const;
 
 private:

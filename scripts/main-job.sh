@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a fresh machine: set-up, the x86_64 build, the simulated Korvelia product installed into a
 # fresh Wine prefix, a report of the machine, a silent uninstall started from the installation directory
-# (as a user would start it), a second report of what is left, then an interactive uninstall through the
+# (as a user would start it) with the reference web services on loopback standing in for the product's,
+# what reached those services, a second report of what is left, then an interactive uninstall through the
 # wizard with real clicks and a picture of every window, and the run time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,18 +12,25 @@ build=build/main
 state=$build/wine
 install_dir='C:\Program Files\Korvelia'
 uninstall_limit=${KORVEL_UNINSTALL_LIMIT:-600}  # seconds to wait for the uninstaller and its relaunched copy
+service_port=${KORVEL_SERVICE_PORT:-18471}       # loopback port of the reference web services
+services=(python3 tools/webservice/korvel_services.py)
 
 scripts/setup.sh
 
 echo "== build ($build, x86_64)"
+loopback=127.0.0.1:$service_port
 cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
-      -DKORVEL_BUILD_TESTS=OFF >/dev/null
+      -DKORVEL_BUILD_TESTS=OFF -DKORVEL_HOST_STATISTICS=$loopback -DKORVEL_HOST_WEBSERVICE=$loopback \
+      -DKORVEL_HOST_FEEDBACK=$loopback -DKORVEL_HOST_ACTIVITY=$loopback >/dev/null
 # the installer with what it installs (the product, Uninstall.exe, 7z.dll); the signing tool says "Succeeded" per file
 cmake --build "$build" -j"$(nproc)" --target korvel_setup | grep -v "^Succeeded$"
 
 echo "== fresh Wine prefix"
 scripts/wine-prefix.sh up "$state"
-trap 'scripts/wine-prefix.sh down "$state"' EXIT
+trap '"${services[@]}" down --state "$build/services"; scripts/wine-prefix.sh down "$state"' EXIT
+
+echo "== reference web services"
+"${services[@]}" up --state "$build/services" --port "$service_port"
 export KORVEL_WINE_STATE=$root/$state
 export WINEPREFIX=$KORVEL_WINE_STATE/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 
@@ -79,10 +87,13 @@ for log in "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log; do
   iconv -f GBK -t UTF-8 "$log" 2>/dev/null | tr -d '\r' || tr -d '\r' < "$log"
 done
 
+echo "== what reached the web services"
+"${services[@]}" dump --db "$build/services/requests.sqlite"
+
 scripts/report-state.sh "$state" "after" "$install_dir"
 # The same product uninstalled as most users do it: the wizard, driven with real clicks from the X side.
 # Each window is photographed into the README's picture folder.
 echo "== interactive uninstall: the wizard driven with xdotool (pictures in docs/pictures/)"
-scripts/wizard-run.sh "$state" "$build/bin" --shots docs/pictures cancel keep boxes
+scripts/wizard-run.sh "$state" "$build/bin" --shots docs/pictures --services "127.0.0.1:$service_port" cancel two-remedies keep survey boxes
 rm -f docs/pictures/failure.png
 echo "main job took $(( $(date +%s) - start )) s"

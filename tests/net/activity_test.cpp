@@ -21,7 +21,7 @@ class ActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer";
-        ASSERT_TRUE(SharedNetLib()->Load(SharedNetLibPath()));
+        ASSERT_TRUE(SharedNetLib()->Load(service_client::NetLibPath()));
     }
 };
 

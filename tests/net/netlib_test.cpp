@@ -22,7 +22,7 @@ class NetLibTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer";
-        ASSERT_TRUE(m_binding.Load(Paths::Join(BinDir(), L"VarUZ.dll")));
+        ASSERT_TRUE(m_binding.Load(service_client::NetLibPath()));
         ASSERT_NE(m_binding.Factory(), nullptr);
     }
     IHttpTask* NewTask() {
@@ -185,7 +185,7 @@ TEST(NetLibLoadTest, UnsignedOrForeignSignedLibraryIsNeverLoaded) {
     }
     EXPECT_FALSE(CUpLoadMgr::Instance().LoadNetLib(nullptr));
     EXPECT_FALSE(CUpLoadMgr::Instance().LoadNetLib((dir / L"missing.dll").c_str()));
-    EXPECT_TRUE(CUpLoadMgr::Instance().LoadNetLib(Paths::Join(BinDir(), L"VarUZ.dll").c_str()));
+    EXPECT_TRUE(CUpLoadMgr::Instance().LoadNetLib(service_client::NetLibPath().c_str()));
 }
 
 TEST(RequestBodyTest, FormEncodingKeepsOnlyUnreservedBytes) {

@@ -31,7 +31,7 @@ class RemoteConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer";
-        ASSERT_TRUE(SharedNetLib()->Load(SharedNetLibPath()));
+        ASSERT_TRUE(SharedNetLib()->Load(service_client::NetLibPath()));
     }
     // One options request; the list and flag that GetFeedback gives, and how long it took.
     static int AskOptions(std::vector<int>* options, ULONGLONG* elapsedMs = nullptr) {

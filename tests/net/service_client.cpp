@@ -5,6 +5,7 @@
 
 #include "cJSON.h"
 #include "net/service_hosts.h"
+#include "tests/harness/testing.h"
 
 namespace service_client {
 namespace {
@@ -53,6 +54,8 @@ std::string Field(const cJSON* object, const char* name) {
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 }  // namespace
+
+std::wstring NetLibPath() { return testing_support::BinDir() + L"\\netlib\\VarUZ.dll"; }
 
 bool Reset() { return Exchange(L"POST", L"/__control/reset", std::string(), nullptr); }
 

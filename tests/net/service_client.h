@@ -18,6 +18,8 @@ bool SetAnswer(const std::string& path, const std::string& spec);
 std::vector<RecordedRequest> Requests(const std::string& path = std::string());
 // The fields of a query text, undecoded.
 std::map<std::string, std::string> QueryFields(const std::string& query);
+// The network library as the build made it (bin\netlib\VarUZ.dll).
+std::wstring NetLibPath();
 // Waits until at least `count` requests reached `path`, at most `timeoutMs`.
 std::vector<RecordedRequest> WaitForRequests(const std::string& path, size_t count, unsigned timeoutMs);
 

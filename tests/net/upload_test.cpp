@@ -4,6 +4,7 @@
 #include "base/cipher.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "cJSON.h"
 #include "net/report_values.h"
 #include "net/service_hosts.h"
 #include "net/upload.h"
@@ -22,7 +23,7 @@ class UploadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer";
-        ASSERT_TRUE(LoadUploadNetLib()) << "VarUZ.dll beside this program";
+        ASSERT_TRUE(CUpLoadMgr::Instance().LoadNetLib(service_client::NetLibPath().c_str()));
     }
 };
 
@@ -59,6 +60,19 @@ TEST_F(UploadTest, SubmitAnswerSendsTheEncipheredAnswers) {
     std::string field = WideToUtf8(DesEncryptText(text, L"tavnoreq"));
     ASSERT_FALSE(field.empty());
     EXPECT_EQ(requests[0].body, "unint_ask=" + FormEncode(field));
+}
+
+TEST_F(UploadTest, TypedQuotesAndLineBreaksKeepTheAnswerWellFormed) {
+    CUploader uploader;
+    EXPECT_EQ(uploader.SubmitAnswer(L"2", L"say \"hi\"\\ \r\nqq"), 1);
+    std::string text = WideToUtf8(uploader.AnswerText());
+    cJSON* json = cJSON_Parse(text.c_str());
+    ASSERT_NE(json, nullptr) << text;
+    const cJSON* contact = cJSON_GetObjectItemCaseSensitive(json, "contact");
+    ASSERT_TRUE(cJSON_IsString(contact));
+    EXPECT_STREQ(contact->valuestring, "say \"hi\"\\ \r\nqq");
+    cJSON_Delete(json);
+    EXPECT_EQ(service_client::WaitForRequests("/inst/uninst.php", 1, 15000).size(), 1u);
 }
 
 TEST_F(UploadTest, TooLongAnswerIsSentEmpty) {

@@ -27,7 +27,7 @@ void AddPrograms(const InstallOptions& options, std::vector<FileEntry>* files) {
         files->push_back(Copied(name, Paths::Join(options.payloadDir, name)));
     files->push_back(Copied(Product::kUninstaller, options.uninstaller));
     // The network library next to the uninstaller, under the name its relaunch looks for there.
-    files->push_back(Copied(L"OrbVarUZ.dll", Paths::Join(options.payloadDir, L"VarUZ.dll")));
+    files->push_back(Copied(L"OrbVarUZ.dll", Paths::Join(options.payloadDir, L"netlib\\VarUZ.dll")));
     files->push_back(Copied(L"Utils\\7z.dll", Paths::Join(options.payloadDir, L"7z.dll")));
     files->push_back(Copied(L"Utils\\OrbwpRender.dll", Paths::Join(options.payloadDir, L"OrbwpRender.dll")));
 }
