@@ -16,6 +16,7 @@
 #include "engine/file_remover.h"
 #include "engine/service_entry.h"
 #include "engine/step_families.h"
+#include "net/activity_report.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void CUninstaller::RunSequence() {
     mf_bind_t<CUninstaller, CUninstaller*, void> end(&CUninstaller::NotifyEnd, this);
     SendToUIThread(&end);
 
-    DWORD reportResult = ReportUninstallActivity(m_channel, m_mainProgramVersion);
+    DWORD reportResult = ReportActivity("set", m_channel, m_mainProgramVersion);
     Log(L"re unistinfo ret=%lu", reportResult);
 
     _BaseModule::CAutoLocker guard(&m_callbackLock);
