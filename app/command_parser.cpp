@@ -25,6 +25,7 @@ std::wstring ToUpper(std::wstring text) {
 bool CCommandParser::Parse(const std::wstring& tail) {
     m_tail = tail;
     m_values.clear();
+    m_arguments.clear();
     // The splitter parses its first token as a program name (no escapes, and the program's own path for
     // an empty text), so a placeholder takes that place and every real argument follows the same rules.
     std::wstring line = L"x " + tail;
@@ -33,6 +34,7 @@ bool CCommandParser::Parse(const std::wstring& tail) {
     if (!args) return false;
     for (int i = 1; i < count; ++i) {
         std::wstring arg = args[i];
+        m_arguments.push_back(arg);
         size_t eq = arg.find(L'=');
         std::wstring key = Trim(eq == std::wstring::npos ? arg : arg.substr(0, eq));
         std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(arg.substr(eq + 1));

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 // The process's command line as keys (upper-cased, with their leading '/') and values.
 // A lazy singleton (CSingletonT<CCommandParser>), filled once at start-up and only read afterwards.
@@ -13,9 +14,12 @@ public:
     bool GetValue(const std::wstring& key, std::wstring* out) const;
     bool IsSilent() const { return HasKey(L"/S") || HasKey(L"/Z"); }
     const std::wstring& Tail() const { return m_tail; }
+    // The arguments as the splitter gave them, in order (the relaunch passes them on re-quoted).
+    const std::vector<std::wstring>& Arguments() const { return m_arguments; }
 
 private:
     std::wstring m_tail;
+    std::vector<std::wstring> m_arguments;
     std::map<std::wstring, std::wstring> m_values;
 };
 

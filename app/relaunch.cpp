@@ -6,6 +6,7 @@
 #include <winternl.h>
 
 #include "app/caller_token.h"
+#include "app/install_dir_check.h"
 #include "app/command_parser.h"
 #include "base/product.h"
 #include "base/log.h"
@@ -13,6 +14,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/signature.h"
+#include "engine/file_remover.h"
 #include "net/statistic.h"
 
 namespace {
@@ -30,6 +32,35 @@ bool ReadOrRepairInstallDirectory(std::wstring* dir) {
 }
 
 bool CopyOver(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE); }
+
+bool CopyOverLogged(const std::wstring& from, const std::wstring& to) {
+    if (CopyOver(from, to)) return true;
+    Log(L"relaunch: copy of %s failed, error = %lu", from.c_str(), GetLastError());
+    return false;
+}
+
+// Removes a relaunch directory on destruction unless the started copy took it over.
+class TempDirectoryOwner {
+public:
+    explicit TempDirectoryOwner(std::wstring dir) : m_dir(std::move(dir)) {}
+    ~TempDirectoryOwner() {
+        if (!m_dir.empty()) RemoveTree(m_dir);
+    }
+    TempDirectoryOwner(const TempDirectoryOwner&) = delete;
+    TempDirectoryOwner& operator=(const TempDirectoryOwner&) = delete;
+    void Release() { m_dir.clear(); }
+
+private:
+    std::wstring m_dir;
+};
+
+// "/READYUNINSTALL" and "/CHK" belong to the relaunch: it appends its own, never the caller's.
+bool IsRelaunchSwitch(const std::wstring& argument) {
+    std::wstring key = argument.substr(0, argument.find(L'='));
+    size_t begin = key.find_first_not_of(L" \t\r\n"), end = key.find_last_not_of(L" \t\r\n");
+    key = begin == std::wstring::npos ? std::wstring() : key.substr(begin, end - begin + 1);
+    return lstrcmpiW(key.c_str(), L"/READYUNINSTALL") == 0 || lstrcmpiW(key.c_str(), L"/CHK") == 0;
+}
 
 std::wstring ParentProcessPath() {
     using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
@@ -75,32 +106,79 @@ std::wstring ParentNameWithoutExtension(const std::wstring& parentPath) {
     return dot == std::wstring::npos ? std::wstring() : name.substr(0, dot);
 }
 
-std::wstring BuildChildCommandLine(const std::wstring& tail, bool silent, const std::wstring& token) {
-    std::wstring line = tail + L"  /READYUNINSTALL";
-    if (silent) line += L"  /CHK=" + token;
+std::wstring QuoteArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+    // Backslashes only escape when a quote follows: double those before a quote (and before the closing
+    // quote), escape the quote itself.
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+std::wstring BuildChildCommandLine(const std::vector<std::wstring>& arguments, bool silent, const std::wstring& token) {
+    std::wstring line;
+    for (const std::wstring& argument : arguments) {
+        if (IsRelaunchSwitch(argument)) continue;
+        if (!line.empty()) line += L' ';
+        line += QuoteArgument(argument);
+    }
+    line += L"  /READYUNINSTALL";
+    if (silent) line += L"  /CHK=" + QuoteArgument(token);
     return line;
 }
 
-int RelaunchFromTempCopy(const std::wstring& tail) {
+bool IsRelaunchDirectory(const std::wstring& dir) {
+    std::wstring name = Paths::FileName(dir);
+    if (name.size() != 42 || name.front() != L'{' || name.compare(37, 5, L"}.tmp") != 0) return false;
+    std::wstring temp = Paths::TempDirectory();
+    return lstrcmpiW((Paths::ParentDirectory(dir) + L"\\").c_str(), temp.c_str()) == 0;
+}
+
+int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     std::wstring installDir;
-    if (!ReadOrRepairInstallDirectory(&installDir)) return 0;
+    if (!ReadOrRepairInstallDirectory(&installDir)) {
+        Log(L"relaunch: installation directory not registered and no %s beside the uninstaller, exit",
+            Product::kMainProgram);
+        return 0;
+    }
+    if (!IsProductInstallDirectory(installDir, Paths::ModuleDirectory())) {
+        Log(L"relaunch: installation directory is not the product's, refused: %s", installDir.c_str());
+        return 0;
+    }
 
     std::wstring tempDir = Paths::NewGuidTempName(Paths::TempDirectory());
-    if (tempDir.empty()) return 0;
-    DeleteFileW(tempDir.c_str());
-    SHCreateDirectoryExW(nullptr, tempDir.c_str(), nullptr);
-    if (!Paths::DirectoryExists(tempDir)) return 0;
+    if (!tempDir.empty()) {
+        DeleteFileW(tempDir.c_str());
+        SHCreateDirectoryExW(nullptr, tempDir.c_str(), nullptr);
+    }
+    if (tempDir.empty() || !Paths::DirectoryExists(tempDir)) {
+        Log(L"relaunch: temporary directory cannot be created, error = %lu", GetLastError());
+        return 0;
+    }
+    // Every failure from here on removes the half-filled directory.
+    TempDirectoryOwner owner(tempDir);
 
     std::wstring uninstaller = Paths::Join(installDir, Product::kUninstaller);
     if (!Paths::FileExists(uninstaller)) uninstaller = Paths::Join(installDir, L"Zadizivi.exe");
     std::wstring copy = Paths::Join(tempDir, Product::kUninstaller);
-    if (!CopyOver(uninstaller, copy)) return 0;
+    if (!CopyOverLogged(uninstaller, copy)) return 0;
 
     std::wstring netLib = Paths::Join(installDir, L"wallpaperhelper\\VarUZ.dll");
     if (!Paths::FileExists(netLib)) netLib = Paths::Join(installDir, L"OrbVarUZ.dll");
-    CopyOver(netLib, Paths::Join(tempDir, L"VarUZ.dll"));
+    if (!CopyOver(netLib, Paths::Join(tempDir, L"VarUZ.dll")))
+        Log(L"relaunch: no network library copied (%s), the run goes on without it", netLib.c_str());
 
-    if (!CopyOver(Paths::Join(installDir, L"Utils\\7z.dll"), Paths::Join(tempDir, L"7z.dll"))) return 0;
+    if (!CopyOverLogged(Paths::Join(installDir, L"Utils\\7z.dll"), Paths::Join(tempDir, L"7z.dll"))) return 0;
 
     std::wstring parent = ParentProcessPath();
     Log(L"parent process path= %s", parent.c_str());
@@ -115,14 +193,22 @@ int RelaunchFromTempCopy(const std::wstring& tail) {
     CopyOver(Paths::Join(installDir, L"Utils\\ZYRBasic.dll"), Paths::Join(utilsDir, L"ZYRBasic.dll"));
 
     bool silent = CommandLine()->IsSilent();
-    std::wstring arguments = BuildChildCommandLine(tail, silent, silent ? MakeCallerToken() : std::wstring());
-    if (!VerifyFileSignature(copy.c_str())) return 0;
+    std::wstring line = BuildChildCommandLine(arguments, silent, silent ? MakeCallerToken() : std::wstring());
+    if (!VerifyFileSignature(copy.c_str())) {
+        Log(L"relaunch: the copy fails signature verification: %s", copy.c_str());
+        return 0;
+    }
     std::wstring quoted = L"\"" + copy + L"\"";
     SHELLEXECUTEINFOW info = {sizeof(info)};
     info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"open";
     info.lpFile = quoted.c_str();
-    info.lpParameters = arguments.c_str();
+    info.lpParameters = line.c_str();
     info.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExW(&info) ? 1 : 0;
+    if (!ShellExecuteExW(&info)) {
+        Log(L"relaunch: the copy cannot be started, error = %lu", GetLastError());
+        return 0;
+    }
+    owner.Release();  // the copy owns its directory now and removes it at its end
+    return 1;
 }

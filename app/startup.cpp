@@ -7,6 +7,7 @@
 
 #include "app/caller_token.h"
 #include "app/command_parser.h"
+#include "app/install_dir_check.h"
 #include "app/instance_mutex.h"
 #include "base/product.h"
 #include "app/relaunch.h"
@@ -17,9 +18,9 @@
 #include "engine/product_restore.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
-#include "ui/toolkit/ui_resources.h"
 #include "net/statistic.h"
 #include "net/uninstall_config.h"
+#include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
 #include "ui/windows/message_box.h"
 
@@ -55,8 +56,11 @@ bool ReadInstallDirectory(std::wstring* dir) {
                                 Product::kInstallDirChars - 1);
 }
 
+// The run goes on without the library (reports then go out as far as they can), but the log says so.
 void LoadSharedNetworkLibrary() {
-    if (CNetLibBinding* binding = SharedNetLib()) binding->Load(SharedNetLibPath());
+    CNetLibBinding* binding = SharedNetLib();
+    std::wstring path = SharedNetLibPath();
+    if (!binding || !binding->Load(path)) Log(L"network library not loaded: %s, going on without it", path.c_str());
 }
 
 // The reporter learns the product and, when the product is registered, the version of its main program.
@@ -78,10 +82,29 @@ void ReportStartupFailure(const std::wstring& reason) {
     Report(L"unist_init_fail", (L"&" + std::wstring(Product::kStartupFailureKey) + L"=" + reason).c_str());
 }
 
+// The end of a run: the remote options are released, and the temporary copy removes its own directory;
+// what is in use is scheduled for the restart. A copy started from anywhere else (by hand, from a build
+// folder) leaves its directory alone.
+void RemoveOwnDirectory() {
+    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
+    std::wstring dir = Paths::ModuleDirectory();
+    if (IsRelaunchDirectory(dir))
+        RemoveTree(dir);
+    else
+        Log(L"not a temporary copy, directory kept: %s", dir.c_str());
+}
+
 // The first-start road: continue from a temporary copy so the installation directory can go entirely.
-void RunFirstStartRoad(const wchar_t* tail) {
+// A copy that already runs from a relaunch directory never relaunches again: without its
+// "/READYUNINSTALL" something went wrong with its command line, and another copy would do the same.
+void RunFirstStartRoad(const CCommandParser& parser) {
+    if (IsRelaunchDirectory(Paths::ModuleDirectory())) {
+        Log(L"started from a temporary copy without /READYUNINSTALL, no relaunch, exit");
+        RemoveOwnDirectory();
+        return;
+    }
     PrepareStatistics();
-    if (!RelaunchFromTempCopy(tail)) ShowDamagedPrompt();
+    if (!RelaunchFromTempCopy(parser.Arguments())) ShowDamagedPrompt();
 }
 
 // The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
@@ -92,14 +115,13 @@ void RunRestoreRoad() {
     restore.StartAutorunProgram();
 }
 
-// False when the main window could not be made (then nothing ran).
-bool RunMainWindowLoop() {
+void RunMainWindowLoop() {
     CMainWnd mainWnd(UninstallTask(), CommandLine()->IsSilent(), [] { InstanceGuard().ReleaseAll(); });
-    return mainWnd.RunMessageLoop() >= 0;
+    if (mainWnd.RunMessageLoop() == CMainWnd::kNoWindow) Log(L"main window cannot be created, exit");
 }
 
-// False when start-up failed before the engine could run (the temporary copy then stays).
-bool RunUninstallRoad(HINSTANCE instance) {
+// The uninstall road; every way out of it ends with the temporary copy removing itself.
+void RunUninstallRoad(HINSTANCE instance) {
     LoadSharedNetworkLibrary();
     if (UninstallFeedbackConfig* options = FeedbackConfig()) options->RequestOptions();
     PrepareStatistics();
@@ -111,7 +133,7 @@ bool RunUninstallRoad(HINSTANCE instance) {
         ShowMessageBox(GetStartupErrorText(code), MB_OK);
         ReportStartupFailure(L"PreInitCheck:" + std::to_wstring(code));
         Sleep(kFailureWaitMs);
-        return false;
+        return;
     }
     if (!UninstallTask()->InitConfig(instance, Product::kSetupConfigId, Product::kSetupConfigType,
                                      Product::kSetupConfigFile)) {
@@ -119,29 +141,30 @@ bool RunUninstallRoad(HINSTANCE instance) {
         ShowDamagedPrompt();
         ReportStartupFailure(L"InitConfigFaile");
         Sleep(kFailureWaitMs);
-        return false;
+        return;
     }
     if (CommandLine()->IsSilent() && Statistics()) Statistics()->ReportAs(Product::kId, L"silent_uninstall", nullptr, 0);
-    return RunMainWindowLoop();
+    RunMainWindowLoop();
 }
 
-// True for "<temp>\{GUID}.tmp", the only kind of directory a relaunched copy runs from.
-bool IsRelaunchDirectory(const std::wstring& dir) {
-    std::wstring name = Paths::FileName(dir);
-    if (name.size() != 42 || name.front() != L'{' || name.compare(37, 5, L"}.tmp") != 0) return false;
-    std::wstring temp = Paths::TempDirectory();
-    return lstrcmpiW((Paths::ParentDirectory(dir) + L"\\").c_str(), temp.c_str()) == 0;
-}
-
-// The end of a run: the remote options are released, and the temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
-// started from anywhere else (by hand, from a build folder) leaves its directory alone.
-void RemoveOwnDirectory() {
-    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
-    std::wstring dir = Paths::ModuleDirectory();
-    if (IsRelaunchDirectory(dir))
-        RemoveTree(dir);
-    else
-        Log(L"not a temporary copy, directory kept: %s", dir.c_str());
+// The relaunched copy: only an installation directory that is the product's is ever worked on.
+void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
+    std::wstring installDir;
+    if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
+        Log(L"installation directory not registered or missing, exit");
+        ShowMessageBox(kDamagedText, MB_OK);
+    } else if (!IsProductInstallDirectory(installDir, std::wstring())) {
+        Log(L"installation directory is not the product's, refused: %s", installDir.c_str());
+        ShowMessageBox(kDamagedText, MB_OK);
+    } else {
+        UninstallTask()->SetInstallDir(installDir.c_str());
+        SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
+        if (parser.HasKey(L"/K"))
+            RunRestoreRoad();
+        else
+            RunUninstallRoad(instance);
+    }
+    RemoveOwnDirectory();
 }
 
 }  // namespace
@@ -188,25 +211,15 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
 
     SetMessageBoxesSuppressed(parser->IsSilent());
 
+    const bool relaunched = parser->HasKey(L"/READYUNINSTALL");
     if (!InstanceGuard().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
         ShowMessageBox(kAlreadyRunningText, MB_OK);
-    } else if (!parser->HasKey(L"/READYUNINSTALL")) {
-        RunFirstStartRoad(tail ? tail : L"");
+        if (relaunched) RemoveOwnDirectory();
+    } else if (!relaunched) {
+        RunFirstStartRoad(*parser);
     } else {
-        std::wstring installDir;
-        if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
-            ShowMessageBox(kDamagedText, MB_OK);
-        } else {
-            UninstallTask()->SetInstallDir(installDir.c_str());
-            SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
-            if (parser->HasKey(L"/K")) {
-                RunRestoreRoad();
-                RemoveOwnDirectory();
-            } else if (RunUninstallRoad(instance)) {
-                RemoveOwnDirectory();
-            }
-        }
+        RunRelaunchedRoads(instance, *parser);
     }
 
     InstanceGuard().ReleaseAll();

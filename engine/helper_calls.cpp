@@ -1,7 +1,11 @@
 #include "engine/helper_calls.h"
 
+#include <objbase.h>
+#include <process.h>
 #include <shellapi.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -31,7 +35,43 @@ constexpr KnownProductEntry kKnownProducts[] = {
     {L"VarUZ.dll", L"korvel", L"korvel"},
 };
 
+// One export call shared by the caller and the thread that makes it; whichever lets go last frees it,
+// and with it the library. A call abandoned at its bound thus keeps its library loaded and its argument
+// and answer buffers alive for as long as the export might still use them.
+struct ExportCall {
+    std::function<void()> body;
+    ScopedModule library;
+};
+
+unsigned __stdcall RunExportCall(void* param) {
+    std::unique_ptr<std::shared_ptr<ExportCall>> call(static_cast<std::shared_ptr<ExportCall>*>(param));
+    // The engine's worker has COM initialised; the helper gets the same on its own thread.
+    HRESULT com = CoInitialize(nullptr);
+    (*call)->body();
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
 }  // namespace
+
+bool CallExportWithBound(const wchar_t* path, std::function<void()> body, HMODULE ownedLibrary, DWORD waitMs) {
+    auto call = std::make_shared<ExportCall>();
+    call->body = std::move(body);
+    call->library.Reset(ownedLibrary);
+    auto* param = new std::shared_ptr<ExportCall>(call);
+    ScopedHandle thread(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, RunExportCall, param, 0, nullptr)));
+    if (!thread.IsValid()) {
+        delete param;
+        Log(L"call dll func not started, no thread (error %lu), path=[%s]", GetLastError(), path);
+        return false;
+    }
+    if (WaitForSingleObject(thread.Get(), waitMs) == WAIT_OBJECT_0) return true;
+    // Abandoned, not terminated: TerminateThread would leave whatever the library holds (the loader
+    // lock, a heap lock, its own state) locked for the rest of the run and could unmap code under it.
+    // The thread only occupies its stack; the process's end ends it.
+    Log(L"call dll func timeout (%lu ms), path=[%s], going on", waitMs, path);
+    return false;
+}
 
 BOOL RunProgram(const wchar_t* path, const wchar_t* parameters, int showCommand, bool checkSign, bool wait,
                 DWORD* exitCode, DWORD timeoutMs) {
@@ -68,8 +108,11 @@ void CallDllExport(const wchar_t* path, const char* exportName, const wchar_t* a
     auto function = reinterpret_cast<SingleArgumentExport>(GetProcAddress(library.Get(), exportName));
     if (!function) return;
     Log(L"call dll func start, path=[%s]", path);
-    function(argument);
-    Log(L"call dll fun end, path=[%s]", path);
+    std::wstring text = argument ? argument : L"";
+    const bool ended = CallExportWithBound(
+        path, [function, text, hasArgument = argument != nullptr] { function(hasArgument ? text.c_str() : nullptr); },
+        library.Release(), kHelperExportWaitMs);
+    if (ended) Log(L"call dll fun end, path=[%s]", path);
 }
 
 void RunProgramAfterKill(const wchar_t* path, const wchar_t* parameters, bool checkSign, bool wait, DWORD timeoutMs) {
@@ -94,20 +137,28 @@ std::wstring CallDllInterfaceEx(const wchar_t* path, const char* exportName, con
     if (!function) return std::wstring();
 
     Log(L"call dll func start, path=[%s]", path);
-    std::vector<wchar_t> buffer(kAnswerChars, L'\0');
-    int needed = function(argument, buffer.data(), kAnswerChars);
-    buffer.back() = L'\0';  // a library that fills the buffer completely still gives a terminated text
-    std::wstring answer = buffer.data();
-    if (needed > kMaxAnswerChars) {
-        Log(L"CallDllInterfaceEx answer too long (%d), first answer kept, path=[%s]", needed, path);
-    } else if (needed > 0) {
-        buffer.assign(static_cast<size_t>(needed) + 1, L'\0');
-        function(argument, buffer.data(), needed + 1);
-        buffer.back() = L'\0';
-        answer = buffer.data();
-    }
+    // The answer lives with the call: an abandoned call may still write it.
+    auto answer = std::make_shared<std::wstring>();
+    const std::wstring text = argument ? argument : L"";
+    const std::wstring logPath = path;
+    auto body = [function, text, hasArgument = argument != nullptr, answer, logPath] {
+        const wchar_t* arg = hasArgument ? text.c_str() : nullptr;
+        std::vector<wchar_t> buffer(kAnswerChars, L'\0');
+        int needed = function(arg, buffer.data(), kAnswerChars);
+        buffer.back() = L'\0';  // a library that fills the buffer completely still gives a terminated text
+        *answer = buffer.data();
+        if (needed > kMaxAnswerChars) {
+            Log(L"CallDllInterfaceEx answer too long (%d), first answer kept, path=[%s]", needed, logPath.c_str());
+        } else if (needed > 0) {
+            buffer.assign(static_cast<size_t>(needed) + 1, L'\0');
+            function(arg, buffer.data(), needed + 1);
+            buffer.back() = L'\0';
+            *answer = buffer.data();
+        }
+    };
+    if (!CallExportWithBound(path, body, library.Release(), kHelperExportWaitMs)) return std::wstring();
     Log(L"call dll fun end, path=[%s]", path);
-    return answer;
+    return *answer;
 }
 
 DWORD CallProgramWaitMs(int waitTime) {

@@ -149,7 +149,8 @@ void RunGameCenterHelper(const std::wstring& installDir, bool uninstallGameCente
         auto start =
             module ? reinterpret_cast<void(WINAPI*)(const wchar_t*)>(GetProcAddress(module, "Start4RunDll")) : nullptr;
         if (start) {
-            start(arguments.c_str());
+            CallExportWithBound(library.c_str(), [start, arguments] { start(arguments.c_str()); }, nullptr,
+                                kHelperExportWaitMs);
             return;
         }
     }

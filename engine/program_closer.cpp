@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "base/scoped.h"
 #include "config/setup_config.h"
+#include "engine/kill_target.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr wchar_t kSparedProgram[] = L"ZuvAzi\\ZuvAzi.exe";
 constexpr size_t kMinInstallPathLength = 5;
 constexpr size_t kMinKillDirectoryLength = 4;
 constexpr size_t kMaxPath = MAX_PATH;
-constexpr DWORD kProcessIdBytes = 2048;
+constexpr DWORD kFirstProcessIdCount = 512;
 constexpr DWORD kImagePathChars = 1024;
 
 std::wstring Upper(std::wstring text) {
@@ -30,14 +31,6 @@ std::wstring Upper(std::wstring text) {
     return text;
 }
 
-// At most 512 identifiers; false when the enumeration failed.
-bool EnumerateProcessIds(std::vector<DWORD>* ids) {
-    ids->assign(kProcessIdBytes / sizeof(DWORD), 0);
-    DWORD bytes = 0;
-    if (!EnumProcesses(ids->data(), kProcessIdBytes, &bytes)) return false;
-    ids->resize(bytes / sizeof(DWORD));
-    return true;
-}
 
 std::wstring ImagePathUpper(DWORD pid) {
     wchar_t path[kImagePathChars] = {};
@@ -70,6 +63,20 @@ DWORD ParentProcessId() {
 
 }  // namespace
 
+bool EnumerateProcessIds(std::vector<DWORD>* ids, size_t firstCount) {
+    // A full buffer may have cut the list: grow it until the answer no longer fills it.
+    for (size_t count = firstCount > 0 ? firstCount : 1;; count *= 2) {
+        ids->assign(count, 0);
+        const DWORD capacity = static_cast<DWORD>(count * sizeof(DWORD));
+        DWORD bytes = 0;
+        if (!EnumProcesses(ids->data(), capacity, &bytes)) return false;
+        if (bytes < capacity) {
+            ids->resize(bytes / sizeof(DWORD));
+            return true;
+        }
+    }
+}
+
 void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir) {
     UINT quitMessage = RegisterWindowMessageW(kQuitMessageName);
     if (quitMessage) SendNotifyMessageW(HWND_BROADCAST, quitMessage, 0, 0);
@@ -97,6 +104,10 @@ void SendCloseMessages(CSetupConfig* config) {
 void KillProcessesInInstallPath(const std::wstring& installDir) {
     Log(L"enter KillProcessesInInstallPath szTargetDir=%s", installDir.c_str());
     if (installDir.size() < kMinInstallPathLength) return;
+    if (IsRefusedKillDirectory(installDir)) {
+        Log(L"protected directory, no process killed: %s", installDir.c_str());
+        return;
+    }
     KillMultiProcesses(installDir.c_str(), nullptr);
     for (const wchar_t* program : kProductPrograms) KillProcessByPath((installDir + program).c_str());
     Log(L"end KillProcessesInInstallPath");
@@ -107,15 +118,18 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
     if (!directory) return 0;
     const std::wstring dir = directory;
     if (dir.size() < kMinKillDirectoryLength || dir.size() > kMaxPath) return 0;
+    if (IsRefusedKillDirectory(dir)) {
+        Log(L"protected directory, no process killed: %s", directory);
+        return 0;
+    }
     if (killedCount) *killedCount = 0;
 
     EnableDebugPrivilege();
     std::vector<DWORD> ids;
-    if (!EnumerateProcessIds(&ids)) {
+    if (!EnumerateProcessIds(&ids, kFirstProcessIdCount)) {
         Log(L"EnumProcesses fail dwError = %lu", GetLastError());
         return 0;
     }
-    const std::wstring upperDir = Upper(dir);
     const std::wstring spared = Upper(Paths::Join(dir, kSparedProgram));
     const DWORD self = GetCurrentProcessId();
     const DWORD parent = ParentProcessId();
@@ -124,7 +138,7 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
     for (DWORD pid : ids) {
         if (pid == self || pid == parent) continue;
         std::wstring path = ImagePathUpper(pid);
-        if (path.empty() || path.compare(0, upperDir.size(), upperDir) != 0) continue;
+        if (path.empty() || !IsBelowDirectory(path, dir)) continue;
         if (path == spared) {
             Log(L"Ignore process : %s", path.c_str());
             continue;
@@ -142,7 +156,7 @@ int KillProcessByPath(const wchar_t* path) {
     if (!path || wcslen(path) > kMaxPath) return 0;
     EnableDebugPrivilege();
     std::vector<DWORD> ids;
-    if (!EnumerateProcessIds(&ids)) return 0;
+    if (!EnumerateProcessIds(&ids, kFirstProcessIdCount)) return 0;
     const std::wstring wanted = Upper(path);
     for (DWORD pid : ids) {
         if (ImagePathUpper(pid) != wanted) continue;

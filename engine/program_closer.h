@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class CSetupConfig;
 
@@ -13,14 +14,19 @@ class CSetupConfig;
 void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir);
 // Stage 2: the first window of each configured class gets its message (waiting up to its time-out).
 void SendCloseMessages(CSetupConfig* config);
-// Stage 3: the directory kill and the four product programs by path; a directory of 4 characters or
-// fewer (a drive root) is refused.
+// Stage 3: the directory kill and the four product programs by path. Refused (nothing killed) for a
+// directory of 4 characters or fewer and for one that is or holds a protected folder (kill_target.h).
 void KillProcessesInInstallPath(const std::wstring& installDir);
-// Terminates every process whose image path begins with `directory` (a plain prefix test), sparing this
-// process, its parent and the product's ZuvAzi program. Always 0; `killedCount` gets the number killed.
+// Terminates every process whose image lies below `directory` (the match ends at a separator), sparing
+// this process, its parent and the product's ZuvAzi program; a protected directory kills nothing (and
+// leaves `killedCount` alone). Every running process is visited, however many there are. Always 0;
+// `killedCount` gets the number killed.
 int KillMultiProcesses(const wchar_t* directory, int* killedCount);
 // Terminates every process whose image path equals `path` (without regard to case). Always 0.
 int KillProcessByPath(const wchar_t* path);
 // The long form of a process's executable path; its length, 0 on failure.
 int GetProcessImagePath(DWORD pid, wchar_t* buffer, size_t size);
 BOOL EnableDebugPrivilege();
+// The identifiers of every running process, starting with room for `firstCount` and growing the buffer
+// until the list fits. False when the enumeration failed.
+bool EnumerateProcessIds(std::vector<DWORD>* ids, size_t firstCount);

@@ -12,7 +12,7 @@ public:
     virtual int PreInitCheck() = 0;
     virtual BOOL InitConfig(HINSTANCE instance, UINT resourceId, const wchar_t* resourceType,
                             const wchar_t* fileName) = 0;
-    // FALSE when the worker thread cannot start (nothing was touched).
+    // FALSE when the engine's thread cannot start: nothing was run and no callback will come.
     virtual BOOL StartUninstall(IUninstallCallback* callback) = 0;
     virtual void WriteLog(const wchar_t* text) = 0;
     virtual BOOL IsGameCenterNotPlayed() = 0;

@@ -48,8 +48,7 @@ std::wstring Trim(const std::wstring& text) {
 bool CUninstaller::Start(IUninstallCallback* callback) {
     m_callback = callback;
     if (!m_thread.Run(nullptr, this)) {
-        m_callback = nullptr;
-        Log(L"start uninstall thread failed");
+        Log(L"start uninstall thread failed, error = %lu", GetLastError());
         return false;
     }
     Log(L"start uninstall thread...");

@@ -20,7 +20,7 @@ public:
     CUninstaller& operator=(const CUninstaller&) = delete;
 
     // Stores the callback and starts the worker thread; returns at once. False (logged) when the thread
-    // cannot start: then no callback will ever come.
+    // cannot start: nothing runs and no callback comes.
     bool Start(IUninstallCallback* callback);
     // After it returns no callback operation starts any more.
     void DetachCallback();

@@ -6,10 +6,12 @@
 #
 #   wizard-run.sh <state dir> <bin dir> [--shots DIR] [--services HOST:PORT] [runs...]
 #
-# <bin dir> holds korvel_setup.exe (and, for "boxes", unsigned/Uninstall.exe when it exists).
+# <bin dir> holds korvel_setup.exe (with the Uninstall.exe and 7z.dll it installs) and, when built with
+# the tests, post_message.exe.
 # --services: the reference web services (tools/webservice) of the build, for the runs that set answers.
 # Runs (all by default, "two-remedies" and "survey" only with --services):
 #   cancel        four remedies, a card click, the close cross: the product stays
+#   solve         "解决问题" with the advertisement remedy: its registry values, the product stays
 #   two-remedies  two remedies from the web service: the short window, cards at 189
 #   keep          the whole wizard with "保留收藏" ticked: the product goes, the user data stays; a second
 #                 start meanwhile raises the leaving-reason window
@@ -32,8 +34,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ ${#runs[@]} -eq 0 ]; then
-  runs=(cancel keep remove boxes)
-  [ -n "$services" ] && runs=(cancel two-remedies keep remove survey boxes)
+  runs=(cancel solve keep remove boxes)
+  [ -n "$services" ] && runs=(cancel solve two-remedies keep remove survey boxes)
 fi
 [ -n "$shots" ] && mkdir -p "$shots"
 
@@ -88,9 +90,10 @@ grab() { drive shot "$2" "$1" >/dev/null || fail "no picture of window $1"; }
 grab_now() { import -window root -crop "$(drive geometry "$1" | awk '{print $3"x"$4"+"$1"+"$2}')" +repage "$2"; }
 shot() { [ -n "$shots" ] && drive shot "$shots/$1" "$2" >/dev/null; return 0; }
 
-install_product() {
+install_product() {  # [channel]
   rm -f "$(log_file)"
-  scripts_out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" 2>&1) || fail "install: $scripts_out"
+  local out
+  out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" ${1:+"/channel=$1"} 2>&1) || fail "install: $out"
   [ -f "$install_unix/qalmex.exe" ] || fail "install left no qalmex.exe"
 }
 
@@ -178,11 +181,28 @@ run_two_remedies() {
   [ -f "$install_unix/qalmex.exe" ] || fail "the close cross removed the product"
 }
 
+# "解决问题" with the advertisement remedy: its registry values, and the product stays.
+run_solve() {
+  install_product
+  wine reg delete 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata /f >/dev/null 2>&1
+  start_wizard
+  use_window 542 468 "main window" 60
+  drive click "$win" 468 435  # "解决问题" with the first card, too many advertisements
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] || fail "解决问题 removed the product"
+  wine reg query 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata 2>/dev/null | grep -Eq 'fbdata +REG_SZ +[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}' ||
+    fail "no fbdata time"
+  wine reg query 'HKCU\SOFTWARE\Halvard Inc.\newslet_korvel' /v show 2>/dev/null | grep -Eq 'show +REG_DWORD +0x0' ||
+    fail "the news pop-ups are not turned off"
+  ok "解决问题 (advertisements): fbdata written, news pop-ups off, the product stays"
+}
+
 # The whole wizard. <keep> 1 leaves "保留收藏" ticked, 0 unticks it. <poke> 1 starts a second
 # uninstaller while the leaving-reason window shows.
 run_wizard() {
   local keep=$1 poke=$2 survey=${3:-0} main_at question_at progress_at
-  install_product
+  # The questionnaire is asked for on the channels that want it.
+  install_product "$([ "$survey" -eq 1 ] && echo pelmora_test)"
   [ -n "$(user_data)" ] || fail "the installer made no user data"
   # A large wallpaper cache keeps the engine busy for a few seconds, file by file.
   python3 -c 'import os, sys
@@ -226,11 +246,21 @@ for i in range(int(sys.argv[2])):
   shot "question-window$([ "$keep" -eq 0 ] && echo -remove).png" "$win"
   drive click "$win" 464 323  # "卸载"
   use_window 542 255 "progress window"
+  # Wine may give a layered window a new X window after its first push: look it up again.
+  sleep 0.5
+  use_window 542 255 "progress window"
   progress_at=$(place)
   [ "$progress_at" = "$question_at" ] || fail "the progress window is at $progress_at, not at $question_at"
   grab_now "$win" "$work/progress1.png"
-  shot progress-window.png "$win"
 
+  # A close request that reaches the hidden main window from outside waits for the engine too.
+  if [ -f "$bin/post_message.exe" ]; then
+    "$root/scripts/wine-run.sh" "$bin/post_message.exe" OrbWallPaperSetupMainWnd 0x10 >/dev/null 2>&1 ||
+      fail "no main window to send WM_CLOSE to"
+    for _ in $(seq 25); do log_text | grep -q "close request ignored while uninstalling" && break; sleep 0.2; done
+    log_text | grep -q "close request ignored while uninstalling" || fail "WM_CLOSE to the main window was not held"
+    ok "WM_CLOSE to the main window while the engine runs is held until the end"
+  fi
   # Before the end neither the close cross nor Alt+F4 does anything.
   drive click "$win" 523 25
   drive click "$win" 200 60
@@ -241,6 +271,7 @@ for i in range(int(sys.argv[2])):
   ok "before the end the close cross and Alt+F4 do nothing"
 
   grab_now "$win" "$work/progress2.png"
+  [ -n "$shots" ] && cp "$work/progress2.png" "$shots/progress-window.png"
   for _ in $(seq 300); do log_text | grep -q "uninstall end callback" && break; sleep 0.2; done
   log_text | grep -q "uninstall end callback" || fail "the engine did not end"
   sleep 0.5
@@ -270,7 +301,6 @@ for i in range(int(sys.argv[2])):
 
 run_survey() {
   service answer '{"path": "/live/intf/GetConfig", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": {"uninstall_questionnaire": {"status": "1", "url": "http://127.0.0.1:9/survey"}}}}'
-  wine reg add 'HKCU\Software\OrbWallPaper' /v pid /d pelmora_test /f >/dev/null 2>&1
   run_wizard 1 0 1
   service_requests /live/uninstall/addUninstallReason | grep -q 'reason=1%7C3%7C6\|reason=1|3|6' ||
     fail "the web service got no reason 1|3|6: $(service_requests /live/uninstall/addUninstallReason)"
@@ -296,8 +326,9 @@ run_boxes() {
   startup_box 'C:\users\Public\korvel-boxes\no7z\Uninstall.exe' /READYUNINSTALL box-damaged-7z.png
   log_text | grep -q "pre init check failed, ret = 3" || fail "no 7z.dll failure in the log"
   ok "damaged 7z.dll: skinned box"
-  if [ -f "$bin/unsigned/Uninstall.exe" ]; then
-    cp "$bin/unsigned/Uninstall.exe" "$install_unix/7z.dll" "$dir/unsigned/"
+  # The damaged program: the installed uninstaller without its signature.
+  if osslsigncode remove-signature -in "$install_unix/Uninstall.exe" -out "$dir/unsigned/Uninstall.exe" >/dev/null 2>&1; then
+    cp "$install_unix/Utils/7z.dll" "$dir/unsigned/"
     startup_box 'C:\users\Public\korvel-boxes\unsigned\Uninstall.exe' /READYUNINSTALL box-damaged-program.png
     log_text | grep -q "pre init check failed, ret = 2" || fail "no signature failure in the log"
     ok "damaged program: skinned box"
@@ -317,6 +348,7 @@ for run in "${runs[@]}"; do
   echo "== $run"
   case "$run" in
     cancel) run_cancel ;;
+    solve) run_solve ;;
     two-remedies) run_two_remedies ;;
     keep) run_wizard 1 1 ;;
     remove) run_wizard 0 0 ;;

@@ -135,7 +135,8 @@ TEST_F(UninstallE2ETest, StartupFailuresLeaveTheProductAlone) {
         EXPECT_NE(Log().find(c.line), std::string::npos) << c.line << Log();
         EXPECT_EQ(Log().find("start uninstall thread"), std::string::npos);
         EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
-        EXPECT_TRUE(Paths::Exists(copy.Dir())) << "a failed start keeps its temporary copy";
+        // A failed start removes its temporary copy; its running program goes at the next restart.
+        EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingDeletions().find(copy.Dir()) != std::wstring::npos);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "engine/kill_target.h"
 #include "engine/program_closer.h"
 #include "engine/service_entry.h"
 #include "tests/engine/helper_fixture.h"
@@ -59,7 +60,8 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
     for (const wchar_t* program : {L"qalmex.exe", L"vorizar.exe", L"Orbwpapp.exe"}) Place(program, program);
     Place(L"korvel_helper.exe", L"ZuvAzi\\ZuvAzi.exe");
     Place(L"korvel_helper.exe", L"other\\ZuvAzi.exe");
-    m_sibling = InstallDir() + L"Extra";
+    // A sibling whose name extends the installation directory's is not inside it.
+    m_sibling = InstallDir() + L" Backup";
     CreateDirectoryW(m_sibling.c_str(), nullptr);
     const std::wstring siblingTool = Paths::Join(m_sibling, L"tool.exe");
     ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), siblingTool.c_str(), FALSE));
@@ -80,8 +82,8 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
 
     CloseAllPrograms(config.get(), InstallDir());
 
-    for (HANDLE process : {engine, mainProgram, tray, elsewhere, sibling}) EXPECT_TRUE(Ended(process));
-    EXPECT_EQ(WaitForSingleObject(spared, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    for (HANDLE process : {engine, mainProgram, tray, elsewhere}) EXPECT_TRUE(Ended(process));
+    for (HANDLE process : {spared, sibling}) EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     std::vector<std::string> records = Records();
     EXPECT_NE(FindLine(records, "OrbWallPaperCtrlCls|quit message"), -1);
     EXPECT_NE(FindLine(records, "QalmexMainWndCls|WM_COMMAND 40011"), -1);
@@ -104,7 +106,7 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
     }
     EXPECT_EQ(log.find("NoSuchWndCls"), std::string::npos);
     EXPECT_NE(log.find("Ignore process : " + Upper(Narrow(InInstall(L"ZuvAzi\\ZuvAzi.exe")))), std::string::npos);
-    EXPECT_NE(log.find("Kill process: " + Upper(Narrow(siblingTool))), std::string::npos);
+    EXPECT_EQ(log.find("Kill process: " + Upper(Narrow(siblingTool))), std::string::npos);
     EXPECT_NE(log.find("Kill process: " + Upper(Narrow(InInstall(L"other\\ZuvAzi.exe")))), std::string::npos);
     EXPECT_NE(log.find("Kill process: " + Upper(Narrow(InInstall(L"VORIZAR.EXE")))), std::string::npos);
 }
@@ -163,6 +165,72 @@ TEST_F(ClosingTest, ShortDirectoriesAreRefused) {
     EXPECT_NE(log.find("enter KillProcessesInInstallPath szTargetDir=C:\\"), std::string::npos);
     EXPECT_EQ(log.find("end KillProcessesInInstallPath"), std::string::npos);
     EXPECT_EQ(log.find("end KillMultiProcesses"), std::string::npos);
+}
+
+// A wrong installation directory (a parent or system folder) must not take the machine's processes with it.
+TEST_F(ClosingTest, ProtectedDirectoriesKillNothing) {
+    const std::wstring bystanderDir = L"C:\\Program Files\\KorvelBystander";
+    m_sibling = bystanderDir;
+    CreateDirectoryW(bystanderDir.c_str(), nullptr);
+    const std::wstring bystander = Paths::Join(bystanderDir, L"tool.exe");
+    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), bystander.c_str(), FALSE));
+    HANDLE running = Start(bystander, L"/sleep=600000", false);
+    Sleep(500);
+
+    for (const wchar_t* dir : {L"C:\\Program Files", L"c:\\program files\\", L"C:\\Windows", L"C:\\users"}) {
+        int killed = -1;
+        KillMultiProcesses(dir, &killed);
+        EXPECT_EQ(killed, -1) << Narrow(dir);
+        KillProcessesInInstallPath(dir);
+    }
+    EXPECT_EQ(WaitForSingleObject(running, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_NE(LogText().find("protected directory, no process killed: C:\\Program Files\n"), std::string::npos);
+    EXPECT_EQ(LogText().find("Kill process:"), std::string::npos);
+}
+
+TEST(KillTargetTest, DirectoriesThatAreOrHoldProtectedFoldersAreRefused) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    testing_support::ScratchDir scratch;
+    const struct {
+        std::wstring dir;
+        bool refused;
+    } cases[] = {
+        {L"C:\\Program Files", true},         {L"C:\\Windows\\System32", true},
+        {L"C:\\users", true},                 {L"C:\\ProgramData", true},
+        {Paths::ParentDirectory(Paths::ParentDirectory(temp)), true},  // holds the temporary directory
+        {L"relative\\dir", true},             {L"C:\\Program Files\\Korvelia", false},
+        {scratch.Path(), false},              {L"C:\\Program Files (x86)\\Korvelia\\", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRefusedKillDirectory(c.dir), c.refused) << Narrow(c.dir);
+}
+
+TEST(KillTargetTest, ADirectoryMatchEndsAtASeparator) {
+    const struct {
+        const wchar_t* image;
+        const wchar_t* dir;
+        bool below;
+    } cases[] = {
+        {L"C:\\KORVELIA\\QALMEX.EXE", L"C:\\Korvelia", true},
+        {L"C:\\KORVELIA\\SUB\\X.EXE", L"C:\\Korvelia\\", true},
+        {L"C:\\KORVELIA BACKUP\\QALMEX.EXE", L"C:\\Korvelia", false},
+        {L"C:\\KORVELIAX.EXE", L"C:\\Korvelia", false},
+        {L"C:\\KORVELIA", L"C:\\Korvelia", false},
+        {L"C:\\OTHER\\QALMEX.EXE", L"C:\\Korvelia", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsBelowDirectory(c.image, c.dir), c.below) << Narrow(c.image);
+}
+
+// A first buffer of one identifier is cut at once: the list must still come whole.
+TEST_F(ClosingTest, EnumerationGrowsUntilEveryProcessFits) {
+    std::vector<DWORD> started;
+    for (int i = 0; i < 3; ++i) started.push_back(GetProcessId(Start(Paths::Join(BinDir(), L"korvel_helper.exe"),
+                                                                     L"/sleep=600000", false)));
+    std::vector<DWORD> ids;
+    ASSERT_TRUE(EnumerateProcessIds(&ids, 1));
+    EXPECT_GT(ids.size(), 4u);
+    started.push_back(GetCurrentProcessId());
+    for (DWORD pid : started) EXPECT_NE(std::find(ids.begin(), ids.end(), pid), ids.end()) << pid;
 }
 
 using ServiceTest = HelperFixture;

@@ -24,6 +24,7 @@ constexpr wchar_t kSignedExe[] = L"korvel_helper.exe";
 constexpr wchar_t kUnsignedExe[] = L"korvel_helper_unsigned.exe";
 constexpr wchar_t kSignedLib[] = L"korvel_helper_lib.dll";
 constexpr wchar_t kRunListLib[] = L"korvel_runlist_lib.dll";
+constexpr wchar_t kHangingLib[] = L"korvel_hanging_lib.dll";
 
 using HelperCallTest = HelperFixture;
 
@@ -226,6 +227,35 @@ TEST_F(HelperCallTest, PluginLauncherRunsUncheckedOnlyWithUninstallParameters) {
     task.StartTask(InstallDir());
     EXPECT_EQ(Records(), (std::vector<std::string>{"launcher.exe|/uninstall /exit=7"}));
     EXPECT_NE(LogText().find("CPluginTask::StartTask result=1 code=7"), std::string::npos);
+}
+
+// An export that never returns holds the engine only up to the bound; one that returns is waited for.
+TEST_F(HelperCallTest, ExportCallsEndAtTheirBound) {
+    Place(kHangingLib, L"hang.dll");
+    Place(kSignedLib, L"fine.dll");
+    using Export = void(WINAPI*)(const wchar_t*);
+    const struct {
+        std::wstring library;
+        bool ends;
+    } cases[] = {{InInstall(L"hang.dll"), false}, {InInstall(L"fine.dll"), true}};
+    for (const auto& c : cases) {
+        HMODULE module = LoadLibraryW(c.library.c_str());
+        ASSERT_NE(module, nullptr);
+        auto uninst = reinterpret_cast<Export>(GetProcAddress(module, "Uninst"));
+        ASSERT_NE(uninst, nullptr);
+        const ULONGLONG before = GetTickCount64();
+        bool ended = CallExportWithBound(c.library.c_str(), [uninst] { uninst(L"arg"); }, module, 3000);
+        const ULONGLONG took = GetTickCount64() - before;
+        EXPECT_EQ(ended, c.ends) << Narrow(c.library);
+        EXPECT_LT(took, 15000u) << Narrow(c.library);
+        if (!c.ends) {
+            EXPECT_GE(took, 2900u);
+        }
+    }
+    EXPECT_EQ(Records(), (std::vector<std::string>{"hanging.dll|Uninst entered arg", "fine.dll|Uninst arg"}));
+    EXPECT_NE(LogText().find("call dll func timeout (3000 ms), path=[" + Narrow(InInstall(L"hang.dll")) + "], going on"),
+              std::string::npos);
+    EXPECT_EQ(LogText().find("fine.dll], going on"), std::string::npos);
 }
 
 }  // namespace

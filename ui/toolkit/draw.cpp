@@ -25,8 +25,8 @@ void FillStringFormat(Gdiplus::StringFormat* format, int flags) {
     if (flags & TextFlags::kNoClip) format->SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
 }
 
-void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, float dy, float dw, float dh,
-               float sx, float sy, float sw, float sh) {
+void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, float dy, float dw, float dh, float sx,
+               float sy, float sw, float sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     Gdiplus::RectF dst(dx, dy, dw, dh);
     if (dw == sw && dh == sh) {
@@ -58,8 +58,8 @@ void FillRectAlpha(HDC hdc, const RECT& rect, COLORREF color, BYTE alpha) {
     graphics.FillRectangle(&brush, Gdiplus::Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
-void DrawTextAlpha(HDC hdc, const std::wstring& text, const RECT& rect, Gdiplus::Font* font, COLORREF color,
-                   int flags, BYTE alpha) {
+void DrawTextAlpha(HDC hdc, const std::wstring& text, const RECT& rect, Gdiplus::Font* font, COLORREF color, int flags,
+                   BYTE alpha) {
     if (!hdc || alpha == 0 || text.empty()) return;
     Gdiplus::Graphics graphics(hdc);
     if (GetTextAntialias()) graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
@@ -81,10 +81,10 @@ void DrawImageNineGrid(HDC hdc, const CImage* image, const RECT& dst, const RECT
     const float l = float(c.left), t = float(c.top), r = float(c.right), b = float(c.bottom);
     const float rightW = W - r, bottomH = H - b;
     const float midW = DW - l - rightW, midH = DH - t - bottomH;
-    DrawPiece(graphics, bmp, X, Y, l, t, 0, 0, l, t);                                   // top-left
-    DrawPiece(graphics, bmp, X + DW - rightW, Y, rightW, t, r, 0, rightW, t);           // top-right
-    DrawPiece(graphics, bmp, X + l, Y, midW, t, l, 0, r - l, t);                        // top edge
-    DrawPiece(graphics, bmp, X, Y + t, l, midH, 0, t, l, b - t);                        // left edge
+    DrawPiece(graphics, bmp, X, Y, l, t, 0, 0, l, t);                                     // top-left
+    DrawPiece(graphics, bmp, X + DW - rightW, Y, rightW, t, r, 0, rightW, t);             // top-right
+    DrawPiece(graphics, bmp, X + l, Y, midW, t, l, 0, r - l, t);                          // top edge
+    DrawPiece(graphics, bmp, X, Y + t, l, midH, 0, t, l, b - t);                          // left edge
     DrawPiece(graphics, bmp, X + DW - rightW, Y + t, rightW, midH, r, t, rightW, b - t);  // right edge
     DrawPiece(graphics, bmp, X, Y + DH - bottomH, l, bottomH, 0, b, l, bottomH);          // bottom-left
     DrawPiece(graphics, bmp, X + DW - rightW, Y + DH - bottomH, rightW, bottomH, r, b, rightW, bottomH);

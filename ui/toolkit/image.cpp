@@ -51,17 +51,15 @@ bool CImage::LoadFromFile(const std::wstring& path) {
     return IsValid();
 }
 
-bool CImage::IsValid() const {
-    return m_bitmap && m_bitmap->GetWidth() != 0 && m_bitmap->GetHeight() != 0;
-}
+bool CImage::IsValid() const { return m_bitmap && m_bitmap->GetWidth() != 0 && m_bitmap->GetHeight() != 0; }
 
 void CImage::Draw(HDC hdc, int x, int y, int cx, int cy, int frame) const {
     if (!hdc || !IsValid()) return;
     int frames = m_frames > 0 ? m_frames : 1;
     int srcX = (frame >= 0 && frame < frames) ? frame * GetFrameWidth() : 0;
     Gdiplus::Graphics graphics(hdc);
-    graphics.DrawImage(m_bitmap.get(), Gdiplus::RectF(Gdiplus::REAL(x), Gdiplus::REAL(y), Gdiplus::REAL(cx),
-                                                       Gdiplus::REAL(cy)),
+    graphics.DrawImage(m_bitmap.get(),
+                       Gdiplus::RectF(Gdiplus::REAL(x), Gdiplus::REAL(y), Gdiplus::REAL(cx), Gdiplus::REAL(cy)),
                        Gdiplus::REAL(srcX), 0, Gdiplus::REAL(cx), Gdiplus::REAL(m_height), Gdiplus::UnitPixel);
 }
 

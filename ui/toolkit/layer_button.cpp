@@ -84,7 +84,7 @@ void CLayerIconButtonCtrl::Draw(HDC hdc) {
         textLeft = x + icon->GetWidth() + 3;
     }
     if (m_text.empty() || !m_font) return;
-    COLORREF color = m_colors[state] != kNoColor ? m_colors[state]
+    COLORREF color = m_colors[state] != kNoColor     ? m_colors[state]
                      : m_colors[kNormal] != kNoColor ? m_colors[kNormal]
                                                      : m_textColor;
     RECT textRect = m_rect;

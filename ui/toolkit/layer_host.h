@@ -4,7 +4,8 @@
 #include <string>
 
 // Private messages of the toolkit's windows.
-constexpr UINT WM_LAYER_INVALIDATE = 0x3400;    // lParam: heap RECT* (client coordinates) or 0 for all; freed by the handler
+constexpr UINT WM_LAYER_INVALIDATE =
+    0x3400;  // lParam: heap RECT* (client coordinates) or 0 for all; freed by the handler
 constexpr UINT WM_LAYER_CAPTIONPRESS = 0x3401;  // wParam 0 left, 1 right button went down on a dragging area
 constexpr UINT WM_LAYER_ANIMATIONEND = 0x3402;  // wParam the id of an animation that stopped at its last frame
 

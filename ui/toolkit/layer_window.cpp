@@ -57,8 +57,8 @@ void PushLayer(HWND hwnd, HDC screen, POINT position, SIZE size, HDC surface, PO
     static const auto indirect = reinterpret_cast<UpdateLayeredWindowIndirectFn>(
         GetProcAddress(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindowIndirect"));
     if (dirty && indirect) {
-        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size, surface, &source, 0, &blend, ULW_ALPHA,
-                                        dirty};
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size,     surface,
+                                        &source,      0,      &blend,    ULW_ALPHA, dirty};
         if (indirect(hwnd, &info)) return;
     }
     UpdateLayeredWindow(hwnd, screen, &position, &size, surface, &source, 0, &blend, ULW_ALPHA);
@@ -283,7 +283,8 @@ void CLayerWindowBase::OnPaint(HDC target) {
         SurfaceDC surface(m_surface);
         SIZE client = ClientSize(Handle());
         // Only the damaged part is rendered again; a new surface holds nothing and is rendered whole.
-        if (!target && !fresh) IntersectClipRect(surface.Get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+        if (!target && !fresh)
+            IntersectClipRect(surface.Get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
         Render(surface.Get());
         SelectClipRgn(surface.Get(), nullptr);
         BitBlt(dc, 0, 0, client.cx, client.cy, surface.Get(), 0, 0, SRCCOPY);
@@ -331,10 +332,13 @@ void CLayerWindowBase::OnLayerInvalidate(RECT* rect) {
     SIZE size = {window.right - window.left, window.bottom - window.top};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(m_constantAlpha), AC_SRC_ALPHA};
-    PushLayer(Handle(), surface.Screen(), position, size, surface.Get(), source, blend, (rect && !fresh) ? rect : nullptr);
+    PushLayer(Handle(), surface.Screen(), position, size, surface.Get(), source, blend,
+              (rect && !fresh) ? rect : nullptr);
 }
 
-void CLayerWindowBase::DrawLayerBackground(HDC hdc, const RECT& client) { FillRectAlpha(hdc, client, RGB(0, 255, 0), 254); }
+void CLayerWindowBase::DrawLayerBackground(HDC hdc, const RECT& client) {
+    FillRectAlpha(hdc, client, RGB(0, 255, 0), 254);
+}
 
 void CLayerWindowBase::DrawLayerControls(HDC hdc, const RECT&) { m_root->Draw(hdc); }
 

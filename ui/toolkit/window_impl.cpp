@@ -34,8 +34,8 @@ HWND CWindowImplBase::Create(const wchar_t* className, DWORD style, DWORD exStyl
     }
     m_baseProc = nullptr;
     CreatingScope creating(this);
-    return CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, parent, nullptr, instance, this);
+    return CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           parent, nullptr, instance, this);
 }
 
 const wchar_t* CWindowImplBase::RegisterClassRecord(WindowClassRecord& record) {
@@ -61,10 +61,10 @@ const wchar_t* CWindowImplBase::RegisterClassRecord(WindowClassRecord& record) {
     wc.lpszClassName = record.name;
     record.atom = RegisterClassExW(&wc);
     if (!record.atom) {
-        // Registered already by an earlier record of the same fixed name: use it.
+        // Registered already under this fixed name (by an earlier record): that class serves.
         WNDCLASSEXW existing = {sizeof(existing)};
-        if (!GetClassInfoExW(instance, record.name, &existing)) return nullptr;
-        record.atom = 1;
+        record.atom = static_cast<ATOM>(GetClassInfoExW(instance, record.name, &existing));
+        if (!record.atom) return nullptr;
     }
     return record.name;
 }
@@ -82,8 +82,8 @@ HWND CWindowImplBase::CreateWithClass(WindowClassRecord& record, DWORD style, DW
         cy = rect->bottom - rect->top;
     }
     CreatingScope creating(this);
-    return CreateWindowExW(exStyle, name, title ? title : L"", style, x, y, cx, cy, parent,
-                           reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), this);
+    return CreateWindowExW(exStyle, name, title ? title : L"", style, x, y, cx, cy, parent, reinterpret_cast<HMENU>(id),
+                           GetModuleHandleW(nullptr), this);
 }
 
 LRESULT CWindowImplBase::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {

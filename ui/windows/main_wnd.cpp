@@ -64,10 +64,7 @@ CMainWnd::~CMainWnd() {
 }
 
 int CMainWnd::RunMessageLoop() {
-    if (!CreateLayer()) {
-        Log(L"create main window failed, error = %lu", GetLastError());
-        return -1;
-    }
+    if (!CreateLayer()) return kNoWindow;
     MSG msg = {};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -32,9 +32,10 @@ public:
     CMainWnd(IUninstallTask* task, bool silent, std::function<void()> releaseInstanceGuard);
     ~CMainWnd() override;
 
-    // Creates the window and pumps messages until WM_QUIT. Returns the quit code, or -1 when the window
-    // cannot be created (logged; nothing was touched).
+    // Creates the window (class "OrbWallPaperSetupMainWnd", WS_POPUP) and pumps messages until WM_QUIT.
+    // Returns the quit code, or kNoWindow when the window cannot be created (nothing was run).
     int RunMessageLoop();
+    static constexpr int kNoWindow = -1;
 
 protected:
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr COLORREF kTextGrey = 0x666666;
 constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kGreyCaption = 0x888888;
 
 // "unistdate": when the product was uninstalled, kept for a later installation.
 void WriteUninstallDate() {
@@ -81,7 +82,8 @@ void CProgressWnd::OnInitLayer() {
                Skin::kFont17, TextFlags::kVCenter);
     page.Label(0, CControlBuilder::At(90, 76, 441, 20), L"前1000名参与调研的用户，即可分享大额红包！", kTextGrey,
                Skin::kFont17, TextFlags::kVCenter);
-    page.Button(kDecline, CControlBuilder::At(292, 134, 96, 32), Skin::kImageOutlineButton, L"不愿意", kWhite,
+    // The outlined button is white inside: its caption is grey, as on every outlined button.
+    page.Button(kDecline, CControlBuilder::At(292, 134, 96, 32), Skin::kImageOutlineButton, L"不愿意", kGreyCaption,
                 Skin::kFont12);
     page.Button(kAccept, CControlBuilder::At(418, 134, 96, 32), Skin::kImageSmallBlueButton, L"好呀好呀", kWhite,
                 Skin::kFont12);

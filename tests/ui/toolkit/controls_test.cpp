@@ -189,9 +189,9 @@ TEST(ProgressTest, SpecialProgressRunsAHighlightAheadOfTheBar) {
     Pump(700);  // three ticks or more, each 2 of 100
     EXPECT_GE(bar->GetHighlight(), 24u);
     Pixels p = PrintClient(hwnd);
-    EXPECT_TRUE(ColourNear(0x3366FF, p.Rgb(20, 5)));   // the bar itself
-    EXPECT_TRUE(ColourNear(0xFF0000, p.Rgb(42, 5)));   // the highlight ahead of it
-    bar->SetPos(100, TRUE);                             // the end stops the highlight
+    EXPECT_TRUE(ColourNear(0x3366FF, p.Rgb(20, 5)));  // the bar itself
+    EXPECT_TRUE(ColourNear(0xFF0000, p.Rgb(42, 5)));  // the highlight ahead of it
+    bar->SetPos(100, TRUE);                           // the end stops the highlight
     EXPECT_FALSE(bar->IsRunning());
     EXPECT_EQ(0u, window.RunningTimerCount());
     bar->Start(TRUE);  // nothing to wait for at the end
@@ -222,7 +222,7 @@ TEST(ControlTreeTest, PagesHideControlsFromDrawingAndTheMouse) {
     EXPECT_TRUE(ColourNear(0xFFFFFF, PrintClient(hwnd).Rgb(15, 10)));  // the second has no picture
     EXPECT_EQ(nullptr, window.RootView()->ChildFromPoint(2, 2));       // the group's empty area
     EXPECT_EQ(one, pages->FindChild(109));
-    EXPECT_EQ(nullptr, window.RootView()->FindChild(109));            // not a direct child
+    EXPECT_EQ(nullptr, window.RootView()->FindChild(109));  // not a direct child
 }
 
 TEST(ControlTreeTest, RemovingTheHoveredControlClearsTheReferenceAndAMoveRepaintsBothPlaces) {

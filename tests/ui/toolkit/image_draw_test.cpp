@@ -99,8 +99,14 @@ TEST(DefaultFontFaceTest, TheLowestFoundFlagNamesTheFace) {
     struct Case {
         int found;
         const wchar_t* face;
-    } cases[] = {{0, L""},           {1, L"微软雅黑"},        {2 | 8, L"Microsoft YaHei"}, {4, L"Microsoft YaHei UI"},
-                 {8 | 0x20, L"宋体"}, {0x10, L"新細明體"}, {0x20, L"Tahoma"},          {0x3F, L"微软雅黑"}};
+    } cases[] = {{0, L""},
+                 {1, L"微软雅黑"},
+                 {2 | 8, L"Microsoft YaHei"},
+                 {4, L"Microsoft YaHei UI"},
+                 {8 | 0x20, L"宋体"},
+                 {0x10, L"新細明體"},
+                 {0x20, L"Tahoma"},
+                 {0x3F, L"微软雅黑"}};
     for (const Case& c : cases) EXPECT_EQ(c.face, CDefaultFontFace::FaceForFlags(c.found)) << c.found;
     HFONT font = CDefaultFontFace::Instance().GetHFont();
     ASSERT_NE(nullptr, font);
@@ -167,10 +173,10 @@ TEST(DrawTest, NineGridKeepsCornersAndStretchesTheMiddle) {
     Pixels s = source.Read(), g = grid.Read();
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) {
-            EXPECT_EQ(s.Rgb(x, y), g.Rgb(x, y));                     // top-left
-            EXPECT_EQ(s.Rgb(15 + x, y), g.Rgb(55 + x, y));           // top-right
-            EXPECT_EQ(s.Rgb(x, 15 + y), g.Rgb(x, 35 + y));           // bottom-left
-            EXPECT_EQ(s.Rgb(15 + x, 15 + y), g.Rgb(55 + x, 35 + y)); // bottom-right
+            EXPECT_EQ(s.Rgb(x, y), g.Rgb(x, y));                      // top-left
+            EXPECT_EQ(s.Rgb(15 + x, y), g.Rgb(55 + x, y));            // top-right
+            EXPECT_EQ(s.Rgb(x, 15 + y), g.Rgb(x, 35 + y));            // bottom-left
+            EXPECT_EQ(s.Rgb(15 + x, 15 + y), g.Rgb(55 + x, 35 + y));  // bottom-right
         }
 }
 
@@ -190,7 +196,8 @@ TEST(DrawTest, AStretchedNineGridCoversEveryPixelWithoutSeams) {
     struct Case {
         int art, width, height;
         RECT centre;
-    } cases[] = {{TestArt::kNine, 37, 29, {5, 5, 15, 15}}, {TestArt::kNine, 13, 11, {5, 5, 15, 15}},
+    } cases[] = {{TestArt::kNine, 37, 29, {5, 5, 15, 15}},
+                 {TestArt::kNine, 13, 11, {5, 5, 15, 15}},
                  {Skin::kImageWindowBackground, 460, 300, Skin::kBackgroundCentre},
                  {Skin::kImageWindowBackground, 542, 468, Skin::kBackgroundCentre}};
     for (const Case& c : cases) {

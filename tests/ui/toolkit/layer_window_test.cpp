@@ -8,6 +8,7 @@
 #include "tests/ui/toolkit/test_art.h"
 #include "tests/ui/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/layer_button.h"
+#include "ui/toolkit/layer_step_wnd.h"
 #include "ui/toolkit/layer_picture.h"
 
 using namespace toolkit_test;
@@ -181,4 +182,47 @@ TEST(LayerWindowTest, BackgroundAndDragThroughControlsDragButtonsDoNot) {
     EXPECT_EQ(HTCAPTION, hit(140, 10));  // background
     window.SetDragByBackground(FALSE);
     EXPECT_EQ(HTCLIENT, hit(140, 10));
+}
+
+namespace {
+
+// A wizard step window as the wizard builds them: created on first show, reporting its step.
+class StepWindow : public CLayerStepWnd<StepWindow> {
+public:
+    int inits = 0;
+    void Finish(LPARAM argument) { NotifyStep(kStepProgress, argument); }
+
+protected:
+    void OnInitLayer() override {
+        ++inits;
+        SetWindowPos(Handle(), nullptr, 40, 400, 120, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+};
+
+}  // namespace
+
+TEST(LayerStepWndTest, ShowCreatesOnceHideKeepsTheControlsAndTheStepReachesTheNotifyWindow) {
+    EnsureUi();
+    TestWindow notify;
+    ASSERT_TRUE(notify.Open(200, 400, 40, 20));
+    StepWindow step;
+    step.SetNotifyWnd(notify.Handle());
+    step.ShowWnd();
+    ASSERT_TRUE(step.IsAlive());
+    EXPECT_TRUE(IsWindowVisible(step.Handle()));
+    EXPECT_EQ(static_cast<LONG>(CLayerWindowBase::kStyle), GetWindowLongW(step.Handle(), GWL_STYLE) & ~WS_VISIBLE);
+    RECT rect;
+    GetWindowRect(step.Handle(), &rect);
+    EXPECT_EQ(120, rect.right - rect.left);
+    step.HideWnd();
+    EXPECT_FALSE(IsWindowVisible(step.Handle()));
+    step.ShowWnd();
+    EXPECT_EQ(1, step.inits);  // built once, shown again
+
+    step.Finish(1);
+    Pump(30);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{kStepProgress, 1}}), notify.steps);
+    step.DestroyWnd();
+    EXPECT_FALSE(step.IsAlive());
+    step.DestroyWnd();  // a second time does nothing
 }

@@ -9,8 +9,8 @@ constexpr int kBack = 9005;     // 40x6 #dddddd
 constexpr int kHalfRed = 9006;  // 10x10 red at alpha 0.5
 
 // The demo's own pictures (the skin has no animation strip and no small icon).
-constexpr int kDemoSpinner = 9106;     // four 24x24 frames
-constexpr int kDemoTick = 9107;        // 20x20 icon
+constexpr int kDemoSpinner = 9106;  // four 24x24 frames
+constexpr int kDemoTick = 9107;     // 20x20 icon
 
 // Registers the test art with the skin registry (GDI+ must be up).
 void Register();

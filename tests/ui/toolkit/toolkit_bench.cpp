@@ -139,21 +139,26 @@ int wmain() {
         HDC source = CreateCompatibleDC(screen), target = CreateCompatibleDC(screen);
         HBITMAP sourceBits = MakeDib(kWidth, kHeight), targetBits = MakeDib(kWidth, kHeight);
         HGDIOBJ oldSource = SelectObject(source, sourceBits), oldTarget = SelectObject(target, targetBits);
-        auto blits = Measure([&] { BitBlt(target, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY); GdiFlush(); });
+        auto blits = Measure([&] {
+            BitBlt(target, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+            GdiFlush();
+        });
         double blit = Median(blits);
         // The same copy to a plain window on the screen (what a double-buffered paint ends with).
         HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 650, 50, kWidth, kHeight, nullptr,
                                      nullptr, GetModuleHandleW(nullptr), nullptr);
         HDC plainDc = GetDC(plain);
-        auto screenBlits = Measure([&] { BitBlt(plainDc, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY); GdiFlush(); });
+        auto screenBlits = Measure([&] {
+            BitBlt(plainDc, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+            GdiFlush();
+        });
         ReleaseDC(plain, plainDc);
         DestroyWindow(plain);
         POINT position = {50, 50}, origin = {0, 0};
         SIZE size = {kWidth, kHeight};
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        auto pushes = Measure([&] {
-            UpdateLayeredWindow(hwnd, screen, &position, &size, source, &origin, 0, &blend, ULW_ALPHA);
-        });
+        auto pushes = Measure(
+            [&] { UpdateLayeredWindow(hwnd, screen, &position, &size, source, &origin, 0, &blend, ULW_ALPHA); });
 
         auto fullWithBackground = Measure([&] {
             window.InvalidateLayer(nullptr, TRUE);
@@ -172,8 +177,8 @@ int wmain() {
 
         auto barDraw = Measure([&] { window.progress->Draw(source); });
         RECT dirty = {26, 240, 515, 263};
-        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size, source, &origin, 0, &blend, ULW_ALPHA,
-                                        &dirty};
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &position, &size,     source,
+                                        &origin,      0,      &blend,    ULW_ALPHA, &dirty};
         auto dirtyPushes = Measure([&] { UpdateLayeredWindowIndirect(hwnd, &info); });
 
         printf("toolkit paint benchmark, %dx%d layered window, %d runs each\n", kWidth, kHeight, kRuns);

@@ -73,8 +73,8 @@ T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, int x, int y, int
     return control;
 }
 
-CLayerLabelCtrl* AddLabel(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT r, const wchar_t* text,
-                          int font, COLORREF colour) {
+CLayerLabelCtrl* AddLabel(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT r, const wchar_t* text, int font,
+                          COLORREF colour) {
     auto* label = Add<CLayerLabelCtrl>(parent, host, id, r.left, r.top, r.right, r.bottom);
     label->SetText(text, FALSE);
     label->SetFont(Font(font));

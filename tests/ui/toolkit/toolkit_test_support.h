@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "ui/toolkit/base_wnd.h"
+#include "ui/toolkit/edit_ex.h"
 #include "ui/toolkit/layer_window.h"
 
 namespace toolkit_test {
@@ -57,6 +60,7 @@ public:
     std::vector<int> commands;
     std::vector<WPARAM> editChars;
     std::vector<WPARAM> animationEnds;
+    std::vector<std::pair<WPARAM, LPARAM>> steps;  // WM_WIZARD_STEP received
     COLORREF background = RGB(255, 255, 255);
     BYTE backgroundAlpha = 255;
     int backgroundPaints = 0;
@@ -90,11 +94,15 @@ protected:
             commands.push_back(LOWORD(wParam));
             return true;
         }
+        if (msg == WM_WIZARD_STEP) {
+            steps.emplace_back(wParam, lParam);
+            return true;
+        }
         if (msg == WM_LAYER_ANIMATIONEND) {
             animationEnds.push_back(wParam);
             return true;
         }
-        if (msg == 0x2B10) {  // WM_EDIT_CHAR
+        if (msg == WM_EDIT_CHAR) {
             editChars.push_back(wParam);
             return true;
         }

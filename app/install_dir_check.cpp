@@ -1,0 +1,40 @@
+#include "app/install_dir_check.h"
+
+#include <windows.h>
+
+#include "base/paths.h"
+#include "base/signature.h"
+#include "engine/kill_target.h"
+
+namespace {
+
+// The programs an installation of the product carries; any one of them, signed, marks the directory.
+constexpr const wchar_t* kProductPrograms[] = {L"Uninstall.exe", L"Zadizivi.exe", L"qalmex.exe",
+                                               L"vorizar.exe",   L"Orbwpsrv.exe", L"Orbwpapp.exe"};
+
+bool SameDirectory(const std::wstring& a, const std::wstring& b) {
+    wchar_t fullA[MAX_PATH * 2], fullB[MAX_PATH * 2];
+    DWORD n = GetFullPathNameW(a.c_str(), MAX_PATH * 2, fullA, nullptr);
+    DWORD m = GetFullPathNameW(b.c_str(), MAX_PATH * 2, fullB, nullptr);
+    if (n == 0 || m == 0 || n >= MAX_PATH * 2 || m >= MAX_PATH * 2) return false;
+    std::wstring left(fullA, n), right(fullB, m);
+    while (!left.empty() && left.back() == L'\\') left.pop_back();
+    while (!right.empty() && right.back() == L'\\') right.pop_back();
+    return lstrcmpiW(left.c_str(), right.c_str()) == 0;
+}
+
+bool HoldsSignedProductProgram(const std::wstring& dir) {
+    for (const wchar_t* program : kProductPrograms) {
+        const std::wstring path = Paths::Join(dir, program);
+        if (Paths::FileExists(path) && VerifyFileSignature(path.c_str())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsProductInstallDirectory(const std::wstring& installDir, const std::wstring& firstStartDir) {
+    if (installDir.empty() || !Paths::DirectoryExists(installDir) || IsRefusedKillDirectory(installDir)) return false;
+    if (!firstStartDir.empty() && SameDirectory(installDir, firstStartDir)) return true;
+    return HoldsSignedProductProgram(installDir);
+}

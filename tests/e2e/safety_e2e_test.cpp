@@ -1,0 +1,312 @@
+// Whole runs on a machine that is not as the product left it: a wrong installation directory in the
+// registry, programs of other people beside or above the product, a broken command line, missing files
+// and a helper library that never returns. The uninstaller touches nothing outside the product, logs why
+// it stops, and leaves no temporary copy behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "app/caller_token.h"
+#include "app/relaunch.h"
+#include "base/paths.h"
+#include "base/product.h"
+#include "base/registry.h"
+#include "tests/harness/testing.h"
+
+namespace {
+
+using testing_support::BinDir;
+using testing_support::ReadFileBytes;
+using testing_support::RunChild;
+
+const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
+const std::wstring kSiblingDir = L"C:\\Program Files\\Korvelia Backup";
+const std::wstring kBystanderDir = L"C:\\Program Files\\KorvelBystander";
+constexpr wchar_t kFilePeKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe";
+
+std::string Narrow(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
+    return result;
+}
+
+std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
+std::string Log() { return ReadFileBytes(LogPath()); }
+
+// Relaunch directories ("%TEMP%\{GUID}.tmp" holding an uninstaller) that exist now. What the engine
+// moves aside gets the same kind of name but holds no uninstaller of its own.
+std::set<std::wstring> RelaunchDirectories() {
+    std::set<std::wstring> dirs;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((Paths::TempDirectory() + L"{*}.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return dirs;
+    do {
+        std::wstring dir = Paths::TempDirectory() + data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsRelaunchDirectory(dir) &&
+            Paths::FileExists(Paths::Join(dir, L"Uninstall.exe")))
+            dirs.insert(dir);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return dirs;
+}
+
+// Wine's record of what goes at the next restart, as one text.
+std::wstring PendingDeletions() {
+    ScopedRegKey key;
+    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS)
+        return std::wstring();
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+        return std::wstring();
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
+                     &bytes);
+    for (wchar_t& c : text)
+        if (c == L'\0') c = L'|';
+    return text;
+}
+
+// A running copy cannot delete its own program: what it leaves must at least be scheduled for the restart.
+bool GoneOrScheduled(const std::wstring& dir) {
+    return !Paths::Exists(dir) || PendingDeletions().find(dir) != std::wstring::npos;
+}
+
+class SafetyE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteFileW(LogPath().c_str());
+        DWORD code = 1;
+        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\"",
+                             60000, &code));
+        ASSERT_EQ(code, 0u);
+        ASSERT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
+        m_before = RelaunchDirectories();
+    }
+    void TearDown() override {
+        for (HANDLE process : m_processes) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+        for (const std::wstring& dir : {kInstallDir, kSiblingDir, kBystanderDir}) testing_support::RemoveTree(dir);
+        for (const std::wstring& dir : NewRelaunchDirectories()) testing_support::RemoveTree(dir);
+        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+    }
+
+    std::set<std::wstring> NewRelaunchDirectories() const {
+        std::set<std::wstring> added;
+        for (const std::wstring& dir : RelaunchDirectories())
+            if (!m_before.count(dir)) added.insert(dir);
+        return added;
+    }
+
+    // A copy of the simulated product's helper program, running (sleeping) at `path`.
+    HANDLE StartBystander(const std::wstring& path) {
+        SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(path).c_str(), nullptr);
+        EXPECT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), path.c_str(), FALSE));
+        std::wstring commandLine = L"\"" + path + L"\" /sleep=600000";
+        STARTUPINFOW startup = {sizeof(startup)};
+        PROCESS_INFORMATION info = {};
+        EXPECT_TRUE(
+            CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+        CloseHandle(info.hThread);
+        m_processes.push_back(info.hProcess);
+        return info.hProcess;
+    }
+
+    // The relaunched silent uninstaller, run from a copy where a relaunch puts it; its directory.
+    std::wstring RunRelaunchedCopy(DWORD timeoutMs = 300000) {
+        std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
+        CreateDirectoryW(dir.c_str(), nullptr);
+        CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
+        CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
+        DWORD code = 1;
+        EXPECT_TRUE(RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S  /READYUNINSTALL  /CHK=" +
+                                 MakeCallerToken(),
+                             timeoutMs, &code))
+            << "the run did not end in time";
+        EXPECT_EQ(code, 0u);
+        return dir;
+    }
+
+    // The installed uninstaller's first start with `arguments`; waits for the copy it starts (if any).
+    void RunFirstStart(const std::wstring& arguments) {
+        DWORD code = 1;
+        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" " + arguments, 60000, &code));
+        EXPECT_EQ(code, 0u);
+    }
+
+    static bool IsRunning(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+    std::set<std::wstring> m_before;
+    std::vector<HANDLE> m_processes;
+};
+
+// A program in a sibling folder whose name extends the installation directory's is not the product's.
+TEST_F(SafetyE2ETest, ProgramInASiblingFolderSurvivesTheUninstall) {
+    HANDLE sibling = StartBystander(Paths::Join(kSiblingDir, L"qalmex.exe"));
+    HANDLE product = StartBystander(Paths::Join(kInstallDir, L"extra\\tool.exe"));
+    Sleep(500);
+
+    RunRelaunchedCopy();
+
+    EXPECT_TRUE(IsRunning(sibling));
+    EXPECT_FALSE(IsRunning(product));
+    EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+    std::string log = Log();
+    EXPECT_EQ(log.find("Kill process: " + Narrow(kSiblingDir)), std::string::npos) << log;
+    EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
+}
+
+// App Paths at a system or parent folder: the run is refused before anything is closed, killed or
+// deleted, and the copy leaves nothing behind.
+TEST_F(SafetyE2ETest, InstallationDirectoryAtProtectedFoldersKillsAndDeletesNothing) {
+    HANDLE bystander = StartBystander(Paths::Join(kBystanderDir, L"tool.exe"));
+    HANDLE product = StartBystander(Paths::Join(kInstallDir, L"extra\\tool.exe"));
+    Sleep(500);
+    for (const wchar_t* dir : {L"C:\\Program Files", L"C:\\windows"}) {
+        DeleteFileW(LogPath().c_str());
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir));
+
+        std::wstring copy = RunRelaunchedCopy();
+
+        EXPECT_TRUE(IsRunning(bystander)) << Narrow(dir);
+        EXPECT_TRUE(IsRunning(product)) << Narrow(dir);
+        EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
+        std::string log = Log();
+        EXPECT_NE(log.find("installation directory is not the product's, refused: " + Narrow(dir) + "\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Kill process:"), std::string::npos) << log;
+        EXPECT_EQ(log.find("start uninstall thread"), std::string::npos) << log;
+        EXPECT_TRUE(GoneOrScheduled(copy)) << Narrow(copy);
+    }
+}
+
+// "/S \"": the quote must not swallow the relaunch switches, or every copy starts the next one.
+TEST_F(SafetyE2ETest, UnbalancedQuoteRelaunchesOnce) {
+    RunFirstStart(L"/S \"");
+    for (int i = 0; i < 600 && Log().find("CMainWnd::OnClose finish") == std::string::npos &&
+                    NewRelaunchDirectories().size() <= 1;
+         ++i)
+        Sleep(100);
+    Sleep(2000);  // a wrongly relaunched copy would have started its own copy by now
+
+    std::set<std::wstring> copies = NewRelaunchDirectories();
+    EXPECT_LE(copies.size(), 1u);
+    for (const std::wstring& copy : copies) {
+        for (int i = 0; i < 100 && !GoneOrScheduled(copy); ++i) Sleep(100);  // the copy's last step
+        EXPECT_TRUE(GoneOrScheduled(copy)) << Narrow(copy);
+    }
+    std::string log = Log();
+    EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
+    EXPECT_EQ(log.find("illegal call"), std::string::npos) << log;
+    EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
+// A copy that finds itself in a relaunch directory without "/READYUNINSTALL" does not relaunch again.
+TEST_F(SafetyE2ETest, CopyWithoutItsSwitchDoesNotRelaunchAgain) {
+    std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
+    DWORD code = 1;
+    ASSERT_TRUE(RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S", 60000, &code));
+    Sleep(2000);
+
+    std::set<std::wstring> copies = NewRelaunchDirectories();
+    EXPECT_LE(copies.size(), 1u);
+    EXPECT_TRUE(GoneOrScheduled(dir));
+    EXPECT_NE(Log().find("started from a temporary copy without /READYUNINSTALL, no relaunch, exit\r\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
+// Each way the first start can fail says why in the log and leaves no temporary directory.
+TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
+    testing_support::ScratchDir notTheProduct;
+    testing_support::WriteFileBytes(notTheProduct / L"UserNotes.txt", "mine");
+    const std::string sevenZip = Narrow(Paths::Join(kInstallDir, L"Utils\\7z.dll"));
+    const struct {
+        const char* name;
+        void (*prepare)(const std::wstring& elsewhere);
+        std::string line;
+    } cases[] = {
+        {"App Paths at a folder without the product",
+         [](const std::wstring& elsewhere) {
+             Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, elsewhere);
+         },
+         "relaunch: installation directory is not the product's, refused: " + Narrow(notTheProduct.Path()) + "\r\n"},
+        {"7z.dll missing",
+         [](const std::wstring&) { DeleteFileW(Paths::Join(kInstallDir, L"Utils\\7z.dll").c_str()); },
+         "relaunch: copy of " + sevenZip + " failed, error = 2\r\n"},
+        {"App Paths missing and no qalmex.exe",
+         [](const std::wstring&) {
+             Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue);
+             DeleteFileW(Paths::Join(kInstallDir, L"qalmex.exe").c_str());
+         },
+         "relaunch: installation directory not registered and no qalmex.exe beside the uninstaller, exit\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(LogPath().c_str());
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue,
+                                          kInstallDir));
+        c.prepare(notTheProduct.Path());
+
+        RunFirstStart(L"/S");
+        Sleep(1000);  // a copy, had one been started, would have made itself known by now
+
+        EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
+        EXPECT_TRUE(NewRelaunchDirectories().empty());
+        EXPECT_EQ(Log().find("start uninstall thread"), std::string::npos);
+        EXPECT_TRUE(Paths::FileExists(notTheProduct / L"UserNotes.txt"));
+    }
+}
+
+// The relaunched copy checks the directory again: one without the product is refused, nothing in it
+// is touched, and the copy removes itself.
+TEST_F(SafetyE2ETest, RelaunchedCopyRefusesAFolderWithoutTheProduct) {
+    testing_support::ScratchDir notTheProduct;
+    testing_support::WriteFileBytes(notTheProduct / L"UserNotes.txt", "mine");
+    testing_support::WriteFileBytes(notTheProduct / L"config.set", "[auto_run]\r\nopen=1\r\n");
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue,
+                                      notTheProduct.Path()));
+
+    std::wstring copy = RunRelaunchedCopy();
+
+    EXPECT_NE(Log().find("installation directory is not the product's, refused: " + Narrow(notTheProduct.Path())),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(Paths::FileExists(notTheProduct / L"UserNotes.txt"));
+    EXPECT_TRUE(Paths::FileExists(notTheProduct / L"config.set"));
+    EXPECT_TRUE(GoneOrScheduled(copy));
+}
+
+// A product library whose "Uninst" never returns holds the run for the helper bound (50 s), no longer.
+TEST_F(SafetyE2ETest, HangingHelperLibraryDoesNotHangTheRun) {
+    const std::wstring library = Paths::Join(kInstallDir, L"hang.dll");
+    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_hanging_lib.dll").c_str(), library.c_str(), FALSE));
+    testing_support::ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, kFilePeKey);
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kFilePeKey, L"hang.dll", L"forever"));
+
+    const ULONGLONG before = GetTickCount64();
+    std::wstring copy = RunRelaunchedCopy(240000);
+    const ULONGLONG took = GetTickCount64() - before;
+
+    std::string log = Log();
+    EXPECT_GE(took, 50000u);
+    EXPECT_NE(log.find("call dll func timeout (50000 ms), path=[" + Narrow(library) + "], going on\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
+    EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
+}  // namespace
