@@ -188,6 +188,8 @@ run_solve() {
   start_wizard
   use_window 542 468 "main window" 60
   drive click "$win" 468 435  # "解决问题" with the first card, too many advertisements
+  use_window 542 300 "advertisement tip"
+  drive click "$win" 523 25  # the tip's close button ends the program
   wait_no_uninstaller
   [ -f "$install_unix/qalmex.exe" ] || fail "解决问题 removed the product"
   wine reg query 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata 2>/dev/null | grep -Eq 'fbdata +REG_SZ +[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}' ||
