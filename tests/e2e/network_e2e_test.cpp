@@ -62,6 +62,7 @@ protected:
         // The last report leaves while the copy ends.
         for (int i = 0; i < 100 && StatisticsEvents().size() < 4; ++i) Sleep(100);
     }
+    void ExpectUntrustedLibraryIgnored(const wchar_t* variant);
 };
 
 TEST_F(NetworkE2ETest, SilentUninstallReportsEverythingAndTheServiceDeciphersTheActivity) {
@@ -111,8 +112,10 @@ TEST_F(NetworkE2ETest, SilentUninstallReportsEverythingAndTheServiceDeciphersThe
     EXPECT_NE(Log().find("re unistinfo ret=1\r\n"), std::string::npos) << Log();
 }
 
-TEST_F(NetworkE2ETest, UnsignedLibraryIsNeverLoadedAndStatisticsStillGo) {
-    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"unsigned_netlib\\VarUZ.dll").c_str(),
+// The installed library replaced by one the uninstaller must not trust: it is never loaded, and every
+// report that does not need it still goes.
+void NetworkE2ETest::ExpectUntrustedLibraryIgnored(const wchar_t* variant) {
+    ASSERT_TRUE(CopyFileW(Paths::Join(Paths::Join(BinDir(), variant), L"VarUZ.dll").c_str(),
                           Paths::Join(kInstallDir, L"OrbVarUZ.dll").c_str(), FALSE));
     UninstallSilently();
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe"))) << "the product was not removed";
@@ -125,6 +128,14 @@ TEST_F(NetworkE2ETest, UnsignedLibraryIsNeverLoadedAndStatisticsStillGo) {
     EXPECT_TRUE(service_client::Requests("/pc/ud/dogsun").empty());
     // Without an answer the channel's default stands: 0 for this channel.
     EXPECT_NE(Log().find("re unistinfo ret=0\r\n"), std::string::npos) << Log();
+}
+
+TEST_F(NetworkE2ETest, UnsignedLibraryIsNeverLoadedAndStatisticsStillGo) {
+    ExpectUntrustedLibraryIgnored(L"unsigned_netlib");
+}
+
+TEST_F(NetworkE2ETest, ForeignSignedLibraryIsNeverLoadedAndStatisticsStillGo) {
+    ExpectUntrustedLibraryIgnored(L"foreign_netlib");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "identity/machine_id.h"
+#include "net/lifetime_report.h"
 #include "net/oem_domain_table.h"
 #include "net/report_values.h"
 #include "net/service_hosts.h"
@@ -185,6 +186,35 @@ TEST(OemDomainTableTest, SwitchOffOrUnknownNameLeavesTheUrl) {
         {L"statis", L"http:///k", L"http:///k"},
     };
     for (const Case& c : cases) EXPECT_EQ(on.Rewrite(c.name, c.url), c.expected) << Narrow(c.url);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LifetimeReportTest, DaysInstalledCountsWholeCalendarDays) {
+    SYSTEMTIME today = {};
+    today.wYear = 2026;
+    today.wMonth = 12;
+    today.wDay = 12;
+    today.wHour = 0;
+    struct Case {
+        const wchar_t* installDate;
+        int days;
+    } cases[] = {
+        {L"2026-11-12 14:51:15", 30},  {L"2026-12-12 23:59:59", 0},  {L"2025-12-12 00:00:00", 365},
+        {L"2026-12-11 23:59:59", 1},   {L"2026-02-31 10:00:00", 0},  {L"1969-12-31 10:00:00", 0},
+        {L"2026-11-12", 0},            {L"", 0},                     {L"2027-01-01 00:00:00", -20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DaysInstalled(c.installDate, today), c.days) << std::string(c.installDate, c.installDate + wcslen(c.installDate));
+}
+
+TEST(LifetimeReportTest, InstallDateIsEscapedForTheUrl) {
+    EXPECT_EQ(EscapeForUrl(L"2026-11-12 14:51:15"), L"2026-11-12%2014%3A51%3A15");
+    EXPECT_EQ(EscapeForUrl(L"a&b=\x4e2d"), L"a%26b%3D%E4%B8%AD");
+    std::wstring escaped = EscapeForUrl(std::wstring(1000, L' '));
+    EXPECT_EQ(escaped.size(), 2598u) << "at most 2600 characters, never half an escape";
 }
 
 }  // namespace
