@@ -2,22 +2,18 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include <wctype.h>
 
+#include "app/command_line_rules.h"
 #include "base/singleton.h"
 
 namespace {
 
-std::wstring Trim(const std::wstring& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && iswspace(text[begin])) ++begin;
-    while (end > begin && iswspace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
+constexpr wchar_t kReportKey[] = L"/REPORT";
 
-std::wstring ToUpper(std::wstring text) {
-    for (wchar_t& c : text) c = towupper(c);
-    return text;
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;
 }
 
 }  // namespace
@@ -34,25 +30,33 @@ bool CCommandParser::Parse(const std::wstring& tail) {
     if (!args) return false;
     for (int i = 1; i < count; ++i) {
         std::wstring arg = args[i];
+        CommandSwitch entry = SplitCommandArgument(arg);
+        // A relative report path means the caller's directory, not the one a relaunched copy runs in:
+        // the copy is handed the full path.
+        if (entry.key == kReportKey && !entry.value.empty()) {
+            entry.value = FullPath(entry.value);
+            arg = std::wstring(kReportKey) + L"=" + entry.value;
+        }
         m_arguments.push_back(arg);
-        size_t eq = arg.find(L'=');
-        std::wstring key = Trim(eq == std::wstring::npos ? arg : arg.substr(0, eq));
-        std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(arg.substr(eq + 1));
-        if (!value.empty() && value.front() == L'"') value.erase(0, 1);
-        if (!value.empty() && value.back() == L'"') value.pop_back();
-        m_values[ToUpper(key)] = value;  // the last occurrence wins
+        m_values[entry.key] = entry.value;  // the last occurrence wins
     }
     LocalFree(args);
     return true;
 }
 
-bool CCommandParser::HasKey(const std::wstring& key) const { return m_values.count(ToUpper(key)) != 0; }
+bool CCommandParser::HasKey(const std::wstring& key) const { return m_values.count(CommandKey(key)) != 0; }
 
 bool CCommandParser::GetValue(const std::wstring& key, std::wstring* out) const {
-    auto it = m_values.find(ToUpper(key));
+    auto it = m_values.find(CommandKey(key));
     if (it == m_values.end()) return false;
     *out = it->second;
     return true;
+}
+
+std::wstring CCommandParser::ReportPath() const {
+    std::wstring path;
+    GetValue(kReportKey, &path);
+    return path;
 }
 
 CCommandParser* CommandLine() { return CSingletonT<CCommandParser>::Instance(); }

@@ -14,8 +14,13 @@ public:
     bool GetValue(const std::wstring& key, std::wstring* out) const;
     bool IsSilent() const { return HasKey(L"/S") || HasKey(L"/Z"); }
     const std::wstring& Tail() const { return m_tail; }
-    // The arguments as the splitter gave them, in order (the relaunch passes them on re-quoted).
+    // The arguments as the splitter gave them, in order (the relaunch passes them on re-quoted);
+    // "/REPORT=<file>" carries the full path.
     const std::vector<std::wstring>& Arguments() const { return m_arguments; }
+    // The file of "/REPORT=<file>" as a full path (resolved against the directory current at
+    // parsing, and stored so in the values and the arguments that a relaunch passes on); empty
+    // without it.
+    std::wstring ReportPath() const;
 
 private:
     std::wstring m_tail;

@@ -1,7 +1,45 @@
 #include <windows.h>
 
+#include "app/command_parser.h"
 #include "app/startup.h"
+#include "base/log.h"
+#include "engine/run_report.h"
+
+namespace {
+
+// True when `file` was last written before this process started (a summary of an earlier run).
+bool WrittenBeforeThisProcess(const std::wstring& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FILETIME created, exited, kernel, user;
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||
+        !GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return false;
+    return CompareFileTime(&data.ftLastWriteTime, &created) < 0;
+}
+
+// The road the command line chose (the start-up sequence takes it from the same switches).
+const wchar_t* RoadTaken(const CCommandParser& parser) {
+    if (!parser.HasKey(L"/READYUNINSTALL")) return L"first_start";
+    return parser.HasKey(L"/K") ? L"restore" : L"uninstall";
+}
+
+// "/REPORT=<file>": the summary of the run, written by the process that ends it. A first start that
+// handed over to its copy only removes an older summary, so that a reader waits for the copy's.
+void FinishRunReport() {
+    CCommandParser* parser = CommandLine();
+    std::wstring file = parser ? parser->ReportPath() : std::wstring();
+    if (file.empty()) return;
+    if (RunReport().IsHandedOver()) {
+        if (WrittenBeforeThisProcess(file)) DeleteFileW(file.c_str());  // never the copy's own summary
+        return;
+    }
+    if (!RunReport().WriteTo(file, RoadTaken(*parser))) Log(L"write report %s failed", file.c_str());
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR tail, int show) {
-    return RunUninstaller(instance, tail, show);
+    int code = RunUninstaller(instance, tail, show);
+    FinishRunReport();
+    return code;
 }

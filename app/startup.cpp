@@ -16,6 +16,7 @@
 #include "base/registry.h"
 #include "engine/file_remover.h"
 #include "engine/product_restore.h"
+#include "engine/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
 #include "net/statistic.h"
@@ -82,11 +83,9 @@ void ReportStartupFailure(const std::wstring& reason) {
     Report(L"unist_init_fail", (L"&" + std::wstring(Product::kStartupFailureKey) + L"=" + reason).c_str());
 }
 
-// The end of a run: the remote options are released, and the temporary copy removes its own directory;
-// what is in use is scheduled for the restart. A copy started from anywhere else (by hand, from a build
-// folder) leaves its directory alone.
+// The temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
+// started from anywhere else (by hand, from a build folder) leaves its directory alone.
 void RemoveOwnDirectory() {
-    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
     std::wstring dir = Paths::ModuleDirectory();
     if (IsRelaunchDirectory(dir))
         RemoveTree(dir);
@@ -104,7 +103,10 @@ void RunFirstStartRoad(const CCommandParser& parser) {
         return;
     }
     PrepareStatistics();
-    if (!RelaunchFromTempCopy(parser.Arguments())) ShowDamagedPrompt();
+    if (!RelaunchFromTempCopy(parser.Arguments()))
+        ShowDamagedPrompt();
+    else
+        RunReport().SetHandedOver();  // the copy writes the run summary
 }
 
 // The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
@@ -164,6 +166,7 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
         else
             RunUninstallRoad(instance);
     }
+    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
     RemoveOwnDirectory();
 }
 

@@ -1,7 +1,5 @@
 #include "base/cipher.h"
 
-#include <windows.h>
-
 #include <utility>
 
 #include "base/digest.h"
@@ -188,24 +186,6 @@ const uint32_t kInitialS[1024] = {
     0xb74e6132, 0xce77e25b, 0x578fdfe3, 0x3ac372e6,
 };
 
-std::string ToUtf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string out(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring FromUtf8(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    if (size <= 0) return std::wstring();
-    std::wstring out(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size);
-    return out;
-}
-
 uint32_t LoadBe32(const std::string& bytes, size_t at) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -381,18 +361,6 @@ bool BlowfishDecrypt(const std::string& base64, const std::string& key, std::str
     return true;
 }
 
-std::wstring EncryptText(const std::wstring& text, const std::wstring& key) {
-    std::string base64;
-    if (!BlowfishEncrypt(ToUtf8(text), ToUtf8(key), &base64)) return std::wstring();
-    return FromUtf8(base64);
-}
-
-std::wstring DecryptText(const std::wstring& base64, const std::wstring& key) {
-    std::string bytes;
-    if (!BlowfishDecrypt(ToUtf8(base64), ToUtf8(key), &bytes)) return std::wstring();
-    return FromUtf8(bytes.substr(0, bytes.find('\0')));
-}
-
 namespace {
 
 struct DesSchedule {
@@ -428,16 +396,15 @@ uint64_t DesEncrypt(uint64_t block, const DesSchedule& schedule) {
 
 uint64_t DesEncryptBlock(uint64_t block, uint64_t key) { return DesEncrypt(block, MakeDesSchedule(key)); }
 
-std::wstring DesEncryptText(const std::wstring& text, const std::wstring& key) {
-    std::string bytes = ToUtf8(text);
-    std::string keyBytes = ToUtf8(key);
-    if (bytes.empty() || keyBytes.size() < 8) return std::wstring();
+bool DesEncryptBytes(const std::string& text, const std::string& key, std::string* base64) {
+    if (text.empty() || key.size() < 8) return false;
+    std::string bytes = text;
     size_t padding = 8 - bytes.size() % 8;
-    if (bytes.size() + padding > kMaxDesCipherBytes) return std::wstring();
+    if (bytes.size() + padding > kMaxDesCipherBytes) return false;
     bytes.append(padding, char(padding));
 
     uint64_t desKey = 0;
-    for (size_t i = 0; i < 8; ++i) desKey = (desKey << 8) | uint8_t(keyBytes[i]);
+    for (size_t i = 0; i < 8; ++i) desKey = (desKey << 8) | uint8_t(key[i]);
     const DesSchedule schedule = MakeDesSchedule(desKey);
     for (size_t at = 0; at < bytes.size(); at += 8) {
         uint64_t block = 0;
@@ -445,7 +412,5 @@ std::wstring DesEncryptText(const std::wstring& text, const std::wstring& key) {
         block = DesEncrypt(block, schedule);
         for (size_t i = 0; i < 8; ++i) bytes[at + i] = char(uint8_t(block >> (56 - 8 * i)));
     }
-    std::string base64;
-    if (!Base64EncodeLines(bytes, kMaxDesBase64Chars, &base64)) return std::wstring();
-    return FromUtf8(base64);
+    return Base64EncodeLines(bytes, kMaxDesBase64Chars, base64);
 }

@@ -31,15 +31,17 @@ bool BlowfishEncrypt(const std::string& text, const std::string& key, std::strin
 // False on an empty or undecodable text; the zero padding stays at the end of `bytes`.
 bool BlowfishDecrypt(const std::string& base64, const std::string& key, std::string* bytes);
 
-// Wide forms: text and key go through UTF-8. Failure gives an empty string.
+// DES (FIPS 46-3) in ECB mode with PKCS#5 padding, multi-line Base64 of at most 1024 characters.
+// The key is its first 8 bytes (parity bits ignored). False, writing nothing, for an empty text, a
+// key shorter than 8 bytes, a cipher text over 1024 bytes or a Base64 text over 1024 characters.
+bool DesEncryptBytes(const std::string& text, const std::string& key, std::string* base64);
+
+// Wide forms (cipher_text.cpp, Windows only): text and key go through UTF-8. Failure gives an empty
+// string.
 std::wstring EncryptText(const std::wstring& text, const std::wstring& key);
 // The deciphered bytes are read as UTF-8 up to the first zero byte.
 std::wstring DecryptText(const std::wstring& base64, const std::wstring& key);
-
-// DES (FIPS 46-3) in ECB mode with PKCS#5 padding, multi-line Base64 of at most 1024 characters.
-// The key is the first 8 bytes of the UTF-8 key text (parity bits ignored). Empty on failure: an
-// empty text, a key shorter than 8 bytes, a cipher text over 1024 bytes or a Base64 text over 1024
-// characters.
+// DesEncryptBytes over the UTF-8 forms of text and key.
 std::wstring DesEncryptText(const std::wstring& text, const std::wstring& key);
 
 // One DES block (bytes in the standard bit order) under an 8-byte key; exposed for the test vectors.

@@ -1,11 +1,10 @@
 #include "base/log.h"
 
 #include <shlobj.h>
+#include <locale.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <windows.h>
-
-#include "base/scoped.h"
 
 namespace {
 
@@ -37,12 +36,50 @@ std::wstring ParentDirectory(const std::wstring& path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+// "\n" becomes CR LF, as a text-mode stream writes it.
+std::wstring WithCrLf(const std::wstring& text) {
+    std::wstring result;
+    result.reserve(text.size() + 2);
+    for (wchar_t c : text) {
+        if (c == L'\n') result += L'\r';
+        result += c;
+    }
+    return result;
+}
+
 }  // namespace
+
+std::string CSmartLogger::Encode(const std::wstring& text, unsigned codePage) {
+    std::wstring wide = WithCrLf(text);
+    std::string bytes;
+    if (wide.empty()) return bytes;
+    if (codePage == 0) {  // the "C" locale passes the first 256 code points through as bytes
+        bytes.reserve(wide.size());
+        for (wchar_t c : wide) bytes += c < 256 ? static_cast<char>(c) : '?';
+        return bytes;
+    }
+    // The conversion the runtime's own wide output uses (best-fit mappings included), except that an
+    // unmappable character takes the default character instead of ending the line.
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        for (wchar_t c : wide) bytes += c < 128 ? static_cast<char>(c) : '?';
+        return bytes;
+    }
+    bytes.resize(n);
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
 
 void CSmartLogger::Open(const std::wstring& path) {
     _BaseModule::CAutoLocker guard(&m_lock);
+    m_file.Reset();
     m_path = path;
     if (ExistingFileSize(path) > kMaxFileSize) DeleteFileW(path.c_str());
+}
+
+void CSmartLogger::Close() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_file.Reset();
 }
 
 size_t CSmartLogger::AppendLine(const std::wstring& text) {
@@ -54,27 +91,35 @@ size_t CSmartLogger::AppendLine(const std::wstring& text) {
     return m_pending.size();
 }
 
+bool CSmartLogger::EnsureFile() {
+    if (m_file.IsValid()) return true;
+    std::wstring dir = ParentDirectory(m_path);
+    if (!dir.empty() && !DirectoryExists(dir)) SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
+    if (!dir.empty() && !DirectoryExists(dir)) return false;
+    // Append-only access: every write lands at the current end, also beside another process's lines.
+    m_file.Reset(CreateFileW(m_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return m_file.IsValid();
+}
+
 bool CSmartLogger::WriteOut() {
     _BaseModule::CAutoLocker guard(&m_lock);
     if (m_path.empty()) return false;
 
     bool written = false;
-    std::wstring dir = ParentDirectory(m_path);
-    if (!dir.empty() && !DirectoryExists(dir)) SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
-    if (dir.empty() || DirectoryExists(dir)) {
-        // Text mode: "\n" reaches the disk as CR LF; wide text is converted to the locale's code page.
-        FILE* file = _wfopen(m_path.c_str(), L"at");
-        if (file) {
-            if (m_headerPending) {
-                std::wstring header = L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n";
-                fputws(header.c_str(), file);
-                m_headerPending = false;
-            }
-            for (const std::wstring& line : m_pending) fputws(line.c_str(), file);
-            fflush(file);
-            fclose(file);
-            written = true;
+    if (EnsureFile()) {
+        // The code page of the runtime locale (936 after start-up's "chs"), as text-mode output used.
+        unsigned codePage = ___lc_codepage_func();
+        std::string bytes;
+        if (m_headerPending) {
+            bytes = Encode(L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n", codePage);
+            m_headerPending = false;
         }
+        for (const std::wstring& line : m_pending) bytes += Encode(line, codePage);
+        DWORD done = 0;
+        written = WriteFile(m_file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                  done == bytes.size();
+        if (!written) m_file.Reset();  // opened afresh for the next line
     }
     m_pending.clear();
     return written;

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "base/sysinfo.h"
 #include "base/dir_tree.h"
+#include "config/project_rules.h"
 #include "config/resource_unpack.h"
 #include "config/xml_archive.h"
 
@@ -39,19 +40,22 @@ bool CopyRecord(const std::vector<Record>& list, size_t index, Record* record) {
 }
 
 HKEY RootKeyByName(const std::wstring& name) {
-    static const std::pair<const wchar_t*, HKEY> kRoots[] = {
-        {L"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {L"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-        {L"HKEY_USERS", HKEY_USERS},                 {L"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
-        {L"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}};
-    for (const auto& [rootName, root] : kRoots)
-        if (_wcsicmp(name.c_str(), rootName) == 0) return root;
+    switch (ParseRootKeyName(name)) {
+        case ProjectRootKey::CurrentUser: return HKEY_CURRENT_USER;
+        case ProjectRootKey::Users: return HKEY_USERS;
+        case ProjectRootKey::ClassesRoot: return HKEY_CLASSES_ROOT;
+        case ProjectRootKey::CurrentConfig: return HKEY_CURRENT_CONFIG;
+        case ProjectRootKey::LocalMachine: break;
+    }
     return HKEY_LOCAL_MACHINE;
 }
 
-// Only these exact names are recognised; anything else closes the window.
 UINT MessageByName(const std::wstring& name) {
-    if (name == L"WM_QUIT") return WM_QUIT;
-    if (name == L"WM_COMMAND") return WM_COMMAND;
+    switch (ParseCloseMessageName(name)) {
+        case CloseMessage::Quit: return WM_QUIT;
+        case CloseMessage::Command: return WM_COMMAND;
+        case CloseMessage::Close: break;
+    }
     return WM_CLOSE;
 }
 

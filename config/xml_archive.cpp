@@ -3,9 +3,6 @@
 #include <ole2.h>
 #include <oleauto.h>
 
-#include <climits>
-#include <cwctype>
-
 namespace {
 
 // A BSTR owned for one call.
@@ -35,41 +32,7 @@ ComPtr<IXMLDOMElement> AsElement(IXMLDOMNode* node) {
     return element;
 }
 
-int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    return -1;
-}
-
-int ParseDecimal(const wchar_t* p) {
-    while (std::iswspace(*p)) ++p;
-    bool negative = *p == L'-';
-    if (*p == L'-' || *p == L'+') ++p;
-    long long value = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p) {
-        value = value * 10 + (*p - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 }  // namespace
-
-int ParseXmlInt(const std::wstring& text) {
-    size_t start = text.find_first_not_of(L" \t");
-    if (start == std::wstring::npos) return 0;
-    std::wstring rest = text.substr(start);
-    if (rest.size() >= 3 && rest.size() <= 10 && rest[0] == L'0' && (rest[1] == L'x' || rest[1] == L'X')) {
-        unsigned value = 0;
-        for (size_t i = 2; i < rest.size() && HexDigit(rest[i]) >= 0; ++i) value = value * 16 + HexDigit(rest[i]);
-        return static_cast<int>(value);
-    }
-    return ParseDecimal(rest.c_str());
-}
 
 bool CXMLArchiveItem::GetText(const wchar_t* name, std::wstring* out, const wchar_t* defaultValue) const {
     *out = defaultValue;

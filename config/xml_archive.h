@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/scoped.h"
+#include "config/project_rules.h"
 
 // One element of an XML document; an empty item (element missing) answers every attribute with the default.
 class CXMLArchiveItemList;
@@ -51,8 +52,3 @@ public:
 private:
     ComPtr<IXMLDOMDocument> m_document;
 };
-
-// Integer attribute text: blanks and tabs skipped; "0x"/"0X" followed by hexadecimal digits when the
-// rest is 3 to 10 characters long; otherwise a signed decimal number read like the runtime's atoi
-// (stops at the first other character, clamped to the int range).
-int ParseXmlInt(const std::wstring& text);

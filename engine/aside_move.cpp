@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/file_remover.h"
+#include "engine/removal_delete.h"
 
 namespace {
 
@@ -31,6 +32,18 @@ std::wstring AsideDirectoryFor(const std::wstring& path) {
 
 bool CutToTemp(const std::wstring& path, std::wstring* newPath) {
     if (path.empty() || !Paths::Exists(path)) return false;
+    // A move reaches through a link (Wine moves the folder it points at), and a tree with one inside
+    // would carry it to a place where the batch's "rd /s" could follow it.
+    std::wstring link;
+    if (Paths::DirectoryExists(path) ? TreeHoldsLink(path, &link) : IsLinkPath(path)) {
+        Log(L"refuse to move %s aside: it is or holds the link %s", path.c_str(), (link.empty() ? path : link).c_str());
+        return false;
+    }
+    // What is scheduled for the restart is scheduled at its path: its folder stays where it is.
+    if (HoldsScheduledEntry(path)) {
+        Log(L"keep %s in place: it holds an entry scheduled for the restart", path.c_str());
+        return false;
+    }
     std::wstring asideDir = AsideDirectoryFor(path);
     std::wstring trial;
     if (!asideDir.empty() && asideDir.size() <= MAX_PATH) trial = Paths::NewGuidTempName(asideDir);

@@ -9,6 +9,7 @@
 #include "engine/dir_walk.h"
 #include "engine/removal_delete.h"
 #include "engine/removal_guard.h"
+#include "engine/run_report.h"
 
 namespace {
 
@@ -20,14 +21,10 @@ bool IsUsableTree(const std::wstring& directory) {
     if (directory.empty() || directory.size() >= MAX_PATH) return false;
     if (IsProtectedDirectory(directory)) {
         Log(L"refuse to remove %s", directory.c_str());
+        RunReport().LeftAlone(directory);
         return false;
     }
     return true;
-}
-
-bool IsLinkPath(const std::wstring& path) {
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 void ClearReadOnly(const std::wstring& path) {
@@ -39,27 +36,31 @@ void ClearReadOnly(const std::wstring& path) {
 void RemoveTreeBelow(const std::wstring& directory) {
     ClearReadOnly(directory);
     ForEachEntry(directory, L"*", [](const DirEntry& entry) {
-        if (entry.IsRealDirectory())
-            RemoveTreeBelow(entry.path);
+        if (entry.IsLink())
+            RemoveLink(entry.path, entry.IsDirectory());
         else if (entry.IsDirectory())
-            RemoveDirectoryW(entry.path.c_str());
+            RemoveTreeBelow(entry.path);
         else
             DeleteFileOrSchedule(entry.path);
     });
-    if (RemoveDirectoryW(directory.c_str())) return;
-    ShellDeleteTree(directory);
-    // Emptied at the restart by the scheduled deletions of its files, which run first.
-    if (Paths::Exists(directory)) ScheduleDeleteAtRestart(directory);
+    if (!RemoveDirectoryW(directory.c_str())) ShellDeleteTree(directory);
+    if (!Paths::Exists(directory)) {
+        RunReport().Removed(directory);
+        return;
+    }
+    // Emptied at the restart by the scheduled deletions of its files, which run first; a directory
+    // deletion at the restart never takes what is still inside (a link that stayed, say).
+    ScheduleDeleteAtRestart(directory);
 }
 
 bool DeleteTreeStrictBelow(const std::wstring& directory) {
     ClearReadOnly(directory);
     bool result = true;
     ForEachEntry(directory, L"*", [&result](const DirEntry& entry) {
-        if (entry.IsRealDirectory()) {
-            result = DeleteTreeStrictBelow(entry.path) && result;
+        if (entry.IsLink()) {
+            result = RemoveLink(entry.path, entry.IsDirectory()) && result;
         } else if (entry.IsDirectory()) {
-            result = RemoveDirectoryW(entry.path.c_str()) && result;
+            result = DeleteTreeStrictBelow(entry.path) && result;
         } else {
             ClearReadOnly(entry.path);
             result = DeleteFileW(entry.path.c_str()) && result;
@@ -75,9 +76,19 @@ void DeleteByExtensionBelow(const std::wstring& directory, const std::wstring& e
             return;
         }
         if (lstrcmpiW(PathFindExtensionW(entry.path.c_str()), extension.c_str()) != 0) return;
-        if (DeleteFileW(entry.path.c_str()) || !Paths::Exists(entry.path)) return;
+        if (entry.IsLink()) {
+            RemoveLink(entry.path, false);
+            return;
+        }
+        if (DeleteFileW(entry.path.c_str()) || !Paths::Exists(entry.path)) {
+            RunReport().Removed(entry.path);
+            return;
+        }
         SetFileAttributesW(entry.path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (DeleteFileW(entry.path.c_str())) return;
+        if (DeleteFileW(entry.path.c_str())) {
+            RunReport().Removed(entry.path);
+            return;
+        }
         std::wstring aside;
         std::wstring scheduled = CutToTemp(entry.path, &aside) ? aside : entry.path;
         ScheduleDeleteAtRestart(scheduled);
@@ -87,33 +98,50 @@ void DeleteByExtensionBelow(const std::wstring& directory, const std::wstring& e
 
 }  // namespace
 
-bool ScheduleDeleteAtRestart(const std::wstring& path) {
-    return MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
-}
-
 bool DeleteFileOrSchedule(const std::wstring& path) {
-    if (DeleteFileW(path.c_str())) return true;
+    // A link is removed itself or left; a deletion scheduled for the restart could follow it.
+    if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
+    if (DeleteFileW(path.c_str())) {
+        RunReport().Removed(path);
+        return true;
+    }
     if (!Paths::Exists(path)) return true;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(path.c_str())) return true;
+    if (DeleteFileW(path.c_str())) {
+        RunReport().Removed(path);
+        return true;
+    }
     DWORD error = GetLastError();
     if (!Paths::Exists(path)) return true;  // vanished between the attempts
     Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
-    ScheduleDeleteAtRestart(path);
+    if (!ScheduleDeleteAtRestart(path)) RunReport().Failed(path);
     return false;
 }
 
 bool DeleteFileOrDirectory(const std::wstring& path) {
-    if (DeleteFileW(path.c_str()) || !Paths::Exists(path)) return true;
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(path.c_str())) return true;
-    return Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str());
+    if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
+    bool gone = DeleteFileW(path.c_str()) != FALSE;
+    if (!gone && !Paths::Exists(path)) return true;
+    if (!gone) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        gone = DeleteFileW(path.c_str()) || (Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str()));
+    }
+    if (gone) RunReport().Removed(path);
+    return gone;
 }
 
 void ShellDeleteTree(const std::wstring& path) {
     if (path.empty() || path.size() > kMaxShellSource) return;
     if (IsProtectedDirectory(path)) {
         Log(L"refuse to remove %s", path.c_str());
+        RunReport().LeftAlone(path);
+        return;
+    }
+    // The shell delete follows links: a tree that holds one is left to the walks, which remove links
+    // themselves.
+    std::wstring link;
+    if (TreeHoldsLink(path, &link)) {
+        Log(L"refuse to remove %s through the shell: it holds the link %s", path.c_str(), link.c_str());
         return;
     }
     std::wstring source = path;
@@ -126,14 +154,15 @@ void ShellDeleteTree(const std::wstring& path) {
 }
 
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list) {
-    if (Paths::DirectoryExists(path)) return DeleteDirectoryOrCollect(path, IsLinkPath(path), list);
+    if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
+    if (Paths::DirectoryExists(path)) return DeleteDirectoryOrCollect(path, false, list);
     return DeleteFileOrCollect(path, list);
 }
 
 bool RemoveTree(const std::wstring& directory) {
     if (!IsUsableTree(directory)) return false;
     if (IsLinkPath(directory))
-        RemoveDirectoryW(directory.c_str());
+        RemoveLink(directory, true);
     else
         RemoveTreeBelow(directory);
     return true;
@@ -141,14 +170,14 @@ bool RemoveTree(const std::wstring& directory) {
 
 bool DeleteTreeStrict(const std::wstring& directory) {
     if (directory.size() < 4 || !Paths::DirectoryExists(directory) || !IsUsableTree(directory)) return false;
-    if (IsLinkPath(directory)) return RemoveDirectoryW(directory.c_str()) != FALSE;
+    if (IsLinkPath(directory)) return RemoveLink(directory, true);
     return DeleteTreeStrictBelow(directory);
 }
 
 bool DeleteTreeCollect(const std::wstring& directory, UndeletableList& list, const FileProgress& perFile) {
     if (!IsUsableTree(directory)) return false;
     if (IsLinkPath(directory))
-        DeleteDirectoryOrCollect(directory, true, list);
+        RemoveLink(directory, true);
     else
         CollectTreeBelow(directory, list, perFile);
     return true;

@@ -9,7 +9,11 @@ class IUninstallRootDirList;
 // locked: attributes reset, deletion through the shell, moving aside under a fresh name, deletion at
 // the next restart, and a batch file run at the next logon. Paths are full paths of at most MAX_PATH
 // characters; nothing here asks the user anything. Tree operations refuse a directory that
-// IsProtectedDirectory (engine/removal_guard.h) names, with a log line.
+// IsProtectedDirectory (engine/removal_guard.h) names, with a log line. Links (junctions, symbolic
+// links, any reparse point) are never followed by any of them: a link is removed itself or left with a
+// log line, and a tree that holds one never goes to the shell delete or to a move. What each
+// operation removes, schedules, leaves alone or fails on is recorded in RunReport()
+// (engine/run_report.h).
 
 // Full paths the removal could not delete now, in the order of the failures; the run-once step
 // (WriteRunOnceBatch) moves them aside or schedules them, then empties the list.
@@ -31,9 +35,12 @@ void ShellDeleteTree(const std::wstring& path);
 // Deletes a file or a directory tree; appends the path to `list` when it still exists. True when gone.
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list);
 // Moves a file or directory aside (the temporary directory on the Windows drive, a hidden "X:\.temp"
-// on another drive) under a fresh "{GUID}.tmp" name; `newPath` receives the new full path.
+// on another drive) under a fresh "{GUID}.tmp" name; `newPath` receives the new full path. Refuses
+// (logged, false) a link, a tree holding one, and a directory holding an entry scheduled for the
+// restart at its own path.
 bool CutToTemp(const std::wstring& path, std::wstring* newPath);
-// MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT).
+// MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT); the path is remembered, so that the folder
+// holding it is never moved aside afterwards (CutToTemp refuses it).
 bool ScheduleDeleteAtRestart(const std::wstring& path);
 
 // --- Trees ------------------------------------------------------------------------------------

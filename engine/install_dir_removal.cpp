@@ -11,6 +11,7 @@
 #include "engine/file_remover.h"
 #include "engine/removal_delete.h"
 #include "engine/removal_guard.h"
+#include "engine/run_report.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ bool IsUsableInstallDir(const std::wstring& directory) {
     if (directory.empty() || directory.size() >= MAX_PATH) return false;
     if (IsProtectedDirectory(directory)) {
         Log(L"refuse to delete files in %s", directory.c_str());
+        RunReport().LeftAlone(directory);
         return false;
     }
     return true;
@@ -63,11 +65,15 @@ void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDi
                            const FileProgress& perFile) {
     if (!IsUsableInstallDir(directory)) return;
     ForEachEntry(directory, L"*", [&](const DirEntry& entry) {
-        if (!BelongsToProduct(entry, rootList)) return;
-        if (entry.IsRealDirectory()) {
-            CollectTreeBelow(entry.path, list, perFile);
+        if (!BelongsToProduct(entry, rootList)) {
+            RunReport().LeftAlone(entry.path);
+            return;
+        }
+        if (entry.IsLink()) {
+            // A link with a product name is removed itself, or left with what it points at.
+            if (RemoveLink(entry.path, entry.IsDirectory()) && !entry.IsDirectory() && perFile) perFile();
         } else if (entry.IsDirectory()) {
-            DeleteDirectoryOrCollect(entry.path, true, list);
+            CollectTreeBelow(entry.path, list, perFile);
         } else if (DeleteFileOrCollect(entry.path, list)) {
             Log(L"Delete File: %s", entry.path.c_str());
             if (perFile) perFile();
@@ -81,6 +87,7 @@ void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring
     if (directory.empty() || !Paths::DirectoryExists(directory)) return;
     if (IsProtectedDirectory(directory)) {
         Log(L"refuse to delete files in %s", directory.c_str());
+        RunReport().LeftAlone(directory);
         return;
     }
     ScopedRegKey key;
@@ -93,8 +100,10 @@ void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring
         if (status != ERROR_SUCCESS) break;
         if (!name[0]) continue;  // the key's default value names nothing
         std::wstring path = JoinInside(directory, name);
-        if (path.empty()) {
+        // A name below a link would reach outside the directory although its text stays inside.
+        if (path.empty() || PassesThroughLink(directory, path)) {
             Log(L"refuse file list entry %s", name);
+            RunReport().LeftAlone(path.empty() ? std::wstring(name) : path);
             continue;
         }
         if (Paths::DirectoryExists(path))

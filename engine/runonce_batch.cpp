@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <sddl.h>
 #include <shlwapi.h>
-#include <stdio.h>
 #include <wctype.h>
 
 #include <vector>
@@ -12,6 +11,7 @@
 #include "base/paths.h"
 #include "base/registry.h"
 #include "engine/file_remover.h"
+#include "engine/run_report.h"
 
 namespace {
 
@@ -48,17 +48,29 @@ bool BatchPathText(const std::wstring& path, std::string* text) {
 
 }  // namespace
 
-void CRunOnceBatch::WriteLine(const char* format, const std::wstring& path) {
-    std::string text;
-    char line[kMaxLine + 1];
-    int n = BatchPathText(path, &text) ? snprintf(line, sizeof(line), format, text.c_str()) : -1;
-    if (n < 0 || static_cast<size_t>(n) > kMaxLine) {
-        Log(L"runonce bat cannot hold %s", path.c_str());
-        return;
+bool CRunOnceBatch::WriteLine(const char* format, const std::wstring& path) {
+    if (!Append(format, path)) {
+        m_incomplete = true;
+        if (path != m_path) RunReport().Failed(path);
+        return false;
     }
-    if (!Create()) return;
+    if (path != m_path) m_entries.push_back(path);
+    return true;
+}
+
+bool CRunOnceBatch::Append(const char* format, const std::wstring& path) {
+    std::string text, line;
+    if (!BatchPathText(path, &text) || !FormatRunOnceLine(format, text, kMaxLine, &line)) {
+        Log(L"runonce bat cannot hold %s", path.c_str());
+        return false;
+    }
+    if (!Create()) return false;
     DWORD written = 0;
-    WriteFile(m_file.Get(), line, static_cast<DWORD>(n), &written, nullptr);
+    if (WriteFile(m_file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+        written == static_cast<DWORD>(line.size()))
+        return true;
+    Log(L"write runonce bat %s failed, error=%d", m_path.c_str(), static_cast<int>(GetLastError()));
+    return false;
 }
 
 bool CRunOnceBatch::Create() {
@@ -94,16 +106,31 @@ bool CRunOnceBatch::Create() {
     return true;
 }
 
-void CRunOnceBatch::Finish() {
-    if (!m_file.IsValid()) return;
+bool CRunOnceBatch::Finish() {
+    if (!m_file.IsValid()) return !m_incomplete;
     WriteLine(RunOnceLine::kDeleteFile, m_path);
     Log(L"write to runonce bat: %s", m_path.c_str());
-    std::wstring name = Paths::FileName(m_path);
-    if (!name.empty()) {
-        Registry::WriteString(HKEY_LOCAL_MACHINE, kRunOnceKey, name, m_path);
-        Log(L"write runonce bat to registry");
-    }
+    bool flushed = FlushFileBuffers(m_file.Get()) != FALSE;
     m_file.Reset();
+    // A batch that misses a line is never run: it would run, as administrator, something other than
+    // what was meant.
+    if (m_incomplete || !flushed) {
+        DeleteFileW(m_path.c_str());
+        Log(L"runonce bat %s is incomplete: deleted, not written to registry", m_path.c_str());
+        for (const std::wstring& entry : m_entries) RunReport().Failed(entry);
+        return false;
+    }
+    std::wstring name = Paths::FileName(m_path);
+    if (name.empty()) return false;
+    if (!Registry::WriteString(HKEY_LOCAL_MACHINE, kRunOnceKey, name, m_path)) {
+        DeleteFileW(m_path.c_str());
+        Log(L"write runonce bat to registry failed: %s deleted", m_path.c_str());
+        for (const std::wstring& entry : m_entries) RunReport().Failed(entry);
+        return false;
+    }
+    Log(L"write runonce bat to registry");
+    for (const std::wstring& entry : m_entries) RunReport().Scheduled(entry);
+    return true;
 }
 
 namespace {
@@ -140,6 +167,9 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
     }
     list.clear();
 
+    // A directory is moved aside only when it holds no link and nothing scheduled at its own path
+    // (CutToTemp refuses both), so the batch's "rd /s" never reaches outside it; otherwise it is
+    // scheduled as a whole where it is, after the entries inside it.
     for (const std::wstring& directory : directories) {
         if (DeleteFileOrDirectory(directory)) continue;
         std::wstring newPath;

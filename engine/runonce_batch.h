@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "base/scoped.h"
+#include "engine/runonce_line.h"
 
 // The batch file that HKLM RunOnce runs at the next logon, for what could not be scheduled for the
 // restart. Created on the first line, in the Windows temporary directory as a new file that only
@@ -14,13 +16,15 @@ public:
     CRunOnceBatch(const CRunOnceBatch&) = delete;
     CRunOnceBatch& operator=(const CRunOnceBatch&) = delete;
 
-    // Writes `format` (a line with one "%s" and its CR LF) with `path`. A path that the code page
-    // cannot carry exactly, or a line longer than kMaxLine bytes, is logged and left out, since an
-    // altered path could name another file.
-    void WriteLine(const char* format, const std::wstring& path);
-    // When the file exists: adds the line that deletes the batch itself and writes the RunOnce value
-    // naming it; then closes the file.
-    void Finish();
+    // Writes `format` (a line with one "%s" and its CR LF) with `path` (FormatRunOnceLine); true when
+    // the whole line is in the file. A path that the code page or the line cannot carry exactly, or a
+    // line longer than kMaxLine bytes, is logged and left out, since an altered path could name another
+    // file.
+    bool WriteLine(const char* format, const std::wstring& path);
+    // When the file exists: adds the line that deletes the batch itself, closes the file and writes
+    // the RunOnce value naming it, but only when every line went in whole; a batch that misses a line
+    // is deleted instead, with a log line. True when the batch is registered (or none was needed).
+    bool Finish();
 
     bool IsCreated() const { return m_file.IsValid(); }
     const std::wstring& Path() const { return m_path; }
@@ -30,15 +34,11 @@ public:
 
 private:
     bool Create();
+    bool Append(const char* format, const std::wstring& path);
 
     ScopedHandle m_file;
     std::wstring m_path;
     bool m_createFailed = false;
+    bool m_incomplete = false;  // a line could not be written
+    std::vector<std::wstring> m_entries;  // the paths of the lines written
 };
-
-// The line formats (printf, one "%s"); the blank before CR LF is part of the format.
-namespace RunOnceLine {
-constexpr char kDeleteFile[] = "del /q \"%s\" \r\n";
-constexpr char kRemoveTree[] = "rd /s /q \"%s\" \r\n";
-constexpr char kRemoveEmptyDir[] = "rd /q \"%s\" \r\n";
-}  // namespace RunOnceLine

@@ -14,6 +14,7 @@
 #include "base/ui_thread.h"
 #include "config/setup_config.h"
 #include "engine/file_remover.h"
+#include "engine/run_report.h"
 #include "engine/service_entry.h"
 #include "engine/step_families.h"
 #include "net/activity_report.h"
@@ -164,6 +165,7 @@ void CUninstaller::RunSequence() {
     WriteRunOnceBatch(m_undeletable, m_installDir);
 
     SetProgress(100);
+    RunReport().SetCompleted();
     mf_bind_t<CUninstaller, CUninstaller*, void> end(&CUninstaller::NotifyEnd, this);
     SendToUIThread(&end);
 

@@ -59,13 +59,13 @@ unsigned Mid2Components::Flags() const {
     return (mac.empty() ? 0 : kMid2Mac) | (disk.empty() ? 0 : kMid2Disk) | (processor.empty() ? 0 : kMid2Processor);
 }
 
-bool BuildMid2Text(const Mid2Components& components, bool elevated, const GUID* fallbackGuid, std::string* text) {
+bool BuildMid2Text(const Mid2Components& components, bool elevated, const uint8_t* fallbackGuid, std::string* text) {
     std::string body;
     uint8_t flag = 0;
     bool built = true;
     if (components.Flags() == 0) {
         if (fallbackGuid) {
-            body = "ffffffff" + HexLower(fallbackGuid, sizeof(GUID));
+            body = "ffffffff" + HexLower(fallbackGuid, 16);
             flag = 0x10;
         } else {
             built = false;

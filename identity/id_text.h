@@ -1,5 +1,5 @@
 #pragma once
-#include <windows.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -31,9 +31,10 @@ struct Mid2Components {
 };
 
 // 40 hexadecimal digits, flag byte and check byte (44 characters). Without any component the body is
-// "ffffffff" plus `fallbackGuid` as hex (false when it is null: the body is then forty "0").
+// "ffffffff" plus the 16 bytes at `fallbackGuid` (a GUID as it lies in memory) as hex (false when it
+// is null: the body is then forty "0").
 // A non-elevated process gets "eeeeeeee" in place of the first 8 digits unless the body is random.
-bool BuildMid2Text(const Mid2Components& components, bool elevated, const GUID* fallbackGuid, std::string* text);
+bool BuildMid2Text(const Mid2Components& components, bool elevated, const uint8_t* fallbackGuid, std::string* text);
 // 44 characters whose last two are the hexadecimal CRC-8/MAXIM of the first 42.
 bool IsValidStoredMid2(const std::string& value);
 // A valid stored value that starts with "ffffffff" (any case).

@@ -59,8 +59,9 @@ void StoreMid2(const wchar_t* key, const std::string& mid2) {
 // Builds the text, with a fresh GUID for the random form when no component is present.
 bool BuildMid2(const Mid2Components& components, bool elevated, std::string* text) {
     GUID guid;
+    static_assert(sizeof(guid) == 16, "a GUID is 16 bytes");
     bool haveGuid = components.Flags() == 0 && SUCCEEDED(CoCreateGuid(&guid));
-    return BuildMid2Text(components, elevated, haveGuid ? &guid : nullptr, text);
+    return BuildMid2Text(components, elevated, haveGuid ? reinterpret_cast<const uint8_t*>(&guid) : nullptr, text);
 }
 
 }  // namespace

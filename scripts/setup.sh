@@ -2,7 +2,8 @@
 # Installs everything a fresh Debian 12 machine needs to build and test the uninstaller:
 # the mingw-w64 cross-compilers, CMake/Ninja, 64-bit Wine, Xvfb and a compositor, a CJK font, the skin
 # renderer (rsvg-convert), X tools that drive and capture windows (xdotool, xwininfo, ImageMagick),
-# signing tools, the host 7-Zip, and the Debian sources of 7-Zip, cJSON and GoogleTest.
+# signing tools, the host 7-Zip, clang with its sanitizer and libFuzzer runtimes (the native build of
+# the platform-free code), and the Debian sources of 7-Zip, cJSON and GoogleTest.
 # Quick when everything is already there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xcompmgr x11-utils xdotool imagemagick librsvg2-bin fontconfig fonts-wqy-microhei
   osslsigncode openssl 7zip file googletest python3
+  clang libclang-rt-14-dev
 )
 
 sudo_cmd=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh machine: set-up, the x86_64 build with every test under Wine,
-# and the i686 release build of Uninstall.exe (built and checked, not run: 32-bit Wine cannot run here).
+# the i686 release build of Uninstall.exe (built and checked, not run: 32-bit Wine cannot run here),
+# then the native build of the platform-free code: its unit tests under ASan+UBSan and every fuzz
+# target for KORVEL_FUZZ_SECONDS (default 30) each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,4 +34,11 @@ PY
 echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures"
 
 ctest --test-dir build/x64 -j2 --output-on-failure
+wine_done=$(date +%s)
+
+CC=clang CXX=clang++ cmake -S tests/native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/native -j"$(nproc)"
+ctest --test-dir build/native -j"$(nproc)" --output-on-failure
+scripts/fuzz.sh
+echo "native build, tests and fuzzing took $(( $(date +%s) - wine_done )) s"
 echo "test run took $(( $(date +%s) - start )) s"

@@ -46,24 +46,32 @@ DISPLAY=$(cat "$state/display")
 install_dir='C:\Program Files\Korvelia'
 install_unix=$WINEPREFIX/drive_c/Program\ Files/Korvelia
 win=
-work=${KORVEL_WIZARD_WORK:-$(mktemp -d)}
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d)
 
 drive() { "$root/scripts/ui-drive.sh" "$state" "$@"; }
 fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && import -window root "$shots/failure.png"; exit 1; }
 ok() { echo "ok: $*"; }
 log_file() { ls "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log 2>/dev/null | head -n 1; }
 log_text() { local f; f=$(log_file); [ -n "$f" ] && iconv -f GBK -t UTF-8 "$f" 2>/dev/null | tr -d '\r'; }
+# Whether the log has a line with the text (read whole first: grep -q ending early fails a pipe).
+log_has() { grep -qF -- "$1" <<<"$(log_text)"; }
 user_data() { ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Orbwp 2>/dev/null | head -n 1; }
-# Uninstallers running in this prefix (other prefixes on the machine are not ours to count).
-uninstallers() {
-  local proc count=0
+# Process ids of the uninstallers running in this prefix (other prefixes on the machine are not ours).
+uninstaller_pids() {
+  local proc
   for proc in /proc/[0-9]*; do
-    { tr '\0' '\n' < "$proc/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null || continue
-    { tr '\0' ' ' < "$proc/cmdline"; } 2>/dev/null | grep -qi 'uninstall\.exe' && count=$((count + 1))
+    grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' 2>/dev/null < "$proc/environ")" || continue
+    grep -qi 'uninstall\.exe' <<<"$(tr '\0' ' ' 2>/dev/null < "$proc/cmdline")" && echo "${proc#/proc/}"
   done
-  echo "$count"
 }
+uninstallers() { uninstaller_pids | wc -l; }
+# A run that failed half-way must not leave an uninstaller (and its instance guard) to the next test.
+cleanup() {
+  local pid
+  for pid in $(uninstaller_pids); do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 service() {  # POST a control request to the reference services
   python3 - "$services" "$1" "$2" <<'EOF'
@@ -157,8 +165,8 @@ run_cancel() {
   drive click "$win" 523 25
   wait_no_uninstaller
   [ -f "$install_unix/qalmex.exe" ] || fail "the close cross removed the product"
-  log_text | grep -q "CMainWnd::OnClose finish" || fail "no close in the log"
-  log_text | grep -q "start uninstall thread" && fail "the close cross started the engine"
+  log_has "CMainWnd::OnClose finish" || fail "no close in the log"
+  log_has "start uninstall thread" && fail "the close cross started the engine"
   ok "the close cross ends the program with the product kept"
 }
 
@@ -224,8 +232,8 @@ for i in range(int(sys.argv[2])):
     sleep 1
     window_sized 542 378 1 >/dev/null && fail "the leaving-reason window did not minimise"
     drive start "$install_dir\\Uninstall.exe" >/dev/null || fail "second start"
-    for _ in $(seq 100); do log_text | grep -q "CheckSingleInstance failed, exit" && break; sleep 0.2; done
-    log_text | grep -q "CheckSingleInstance failed, exit" || fail "the second start did not end on the guard"
+    for _ in $(seq 100); do log_has "CheckSingleInstance failed, exit" && break; sleep 0.2; done
+    log_has "CheckSingleInstance failed, exit" || fail "the second start did not end on the guard"
     # The leaving-reason window is back, and the second start's already-running box stands above it.
     local box
     box=$(window_sized 542 255 20) || fail "no already-running box"
@@ -236,8 +244,9 @@ for i in range(int(sys.argv[2])):
     read -r bx by _ <<<"$(drive geometry "$box")"
     is_blue "$work/screen.png" $((bx + 469)) $((by + 215)) || fail "the already-running box is hidden"
     drive click "$box" 469 215  # "确定"
-    for _ in $(seq 50); do window_sized 542 255 1 >/dev/null || break; done
-    window_sized 542 255 1 >/dev/null && fail "the already-running box stays after 确定"
+    for _ in $(seq 50); do grep -q IsViewable <<<"$(xwininfo -id "$box" 2>/dev/null)" || break; sleep 0.2; done
+    grep -q IsViewable <<<"$(xwininfo -id "$box" 2>/dev/null)" && fail "the already-running box stays after 确定"
+    log_has "start uninstall thread" && fail "the click meant for the box started the uninstall"
     ok "a second start raises the leaving-reason window and ends with the already-running box"
   fi
 
@@ -259,8 +268,8 @@ for i in range(int(sys.argv[2])):
   if [ -f "$bin/post_message.exe" ]; then
     "$root/scripts/wine-run.sh" "$bin/post_message.exe" OrbWallPaperSetupMainWnd 0x10 >/dev/null 2>&1 ||
       fail "no main window to send WM_CLOSE to"
-    for _ in $(seq 25); do log_text | grep -q "close request ignored while uninstalling" && break; sleep 0.2; done
-    log_text | grep -q "close request ignored while uninstalling" || fail "WM_CLOSE to the main window was not held"
+    for _ in $(seq 25); do log_has "close request ignored while uninstalling" && break; sleep 0.2; done
+    log_has "close request ignored while uninstalling" || fail "WM_CLOSE to the main window was not held"
     ok "WM_CLOSE to the main window while the engine runs is held until the end"
   fi
   # Before the end neither the close cross nor Alt+F4 does anything.
@@ -268,14 +277,14 @@ for i in range(int(sys.argv[2])):
   drive click "$win" 200 60
   drive key alt+F4
   sleep 0.5
-  log_text | grep -q "uninstall end callback" && fail "the engine ended before the close attempts: no proof"
+  log_has "uninstall end callback" && fail "the engine ended before the close attempts: no proof"
   window_sized 542 255 1 >/dev/null || fail "the progress window went after the close cross and Alt+F4"
   ok "before the end the close cross and Alt+F4 do nothing"
 
   grab_now "$win" "$work/progress2.png"
   [ -n "$shots" ] && cp "$work/progress2.png" "$shots/progress-window.png"
-  for _ in $(seq 300); do log_text | grep -q "uninstall end callback" && break; sleep 0.2; done
-  log_text | grep -q "uninstall end callback" || fail "the engine did not end"
+  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
+  log_has "uninstall end callback" || fail "the engine did not end"
   sleep 0.5
   grab "$win" "$work/done.png"
   local moved
@@ -304,7 +313,7 @@ for i in range(int(sys.argv[2])):
 run_survey() {
   service answer '{"path": "/live/intf/GetConfig", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": {"uninstall_questionnaire": {"status": "1", "url": "http://127.0.0.1:9/survey"}}}}'
   run_wizard 1 0 1
-  service_requests /live/uninstall/addUninstallReason | grep -q 'reason=1%7C3%7C6\|reason=1|3|6' ||
+  grep -q 'reason=1%7C3%7C6\|reason=1|3|6' <<<"$(service_requests /live/uninstall/addUninstallReason)" ||
     fail "the web service got no reason 1|3|6: $(service_requests /live/uninstall/addUninstallReason)"
   ok "the reasons 1|3|6 reached the web service"
   service reset '{}'
@@ -326,13 +335,13 @@ run_boxes() {
   rm -rf "$dir"; mkdir -p "$dir/no7z" "$dir/unsigned"
   cp "$install_unix/Uninstall.exe" "$dir/no7z/"
   startup_box 'C:\users\Public\korvel-boxes\no7z\Uninstall.exe' /READYUNINSTALL box-damaged-7z.png
-  log_text | grep -q "pre init check failed, ret = 3" || fail "no 7z.dll failure in the log"
+  log_has "pre init check failed, ret = 3" || fail "no 7z.dll failure in the log"
   ok "damaged 7z.dll: skinned box"
   # The damaged program: the installed uninstaller without its signature.
   if osslsigncode remove-signature -in "$install_unix/Uninstall.exe" -out "$dir/unsigned/Uninstall.exe" >/dev/null 2>&1; then
     cp "$install_unix/Utils/7z.dll" "$dir/unsigned/"
     startup_box 'C:\users\Public\korvel-boxes\unsigned\Uninstall.exe' /READYUNINSTALL box-damaged-program.png
-    log_text | grep -q "pre init check failed, ret = 2" || fail "no signature failure in the log"
+    log_has "pre init check failed, ret = 2" || fail "no signature failure in the log"
     ok "damaged program: skinned box"
   fi
   # Silent: the same failure shows nothing and the program ends by itself.

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
 
 #include "app/command_parser.h"
 
@@ -63,6 +66,32 @@ TEST(CommandParserTest, ParseRebuildsTheMapAndKeepsTheTail) {
     EXPECT_FALSE(parser.HasKey(L"/K"));
     EXPECT_TRUE(parser.HasKey(L"/Z"));
     EXPECT_EQ(parser.Tail(), L"/Z");
+}
+
+TEST(CommandParserTest, ReportPathIsFullAndStoredSoForTheRelaunch) {
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring here = current;
+    if (here.back() != L'\\') here += L'\\';
+    struct {
+        std::wstring tail, path;
+    } cases[] = {
+        {L"/S", L""},
+        {L"/S /REPORT=", L""},
+        {L"/S /report=out.json", here + L"out.json"},
+        {L"/S \"/REPORT=C:\\deploy logs\\run.json\"", L"C:\\deploy logs\\run.json"},
+        {L"/REPORT=C:\\a\\..\\b.json /S", L"C:\\b.json"},
+    };
+    for (const auto& c : cases) {
+        CCommandParser parser;
+        ASSERT_TRUE(parser.Parse(c.tail));
+        EXPECT_EQ(parser.ReportPath(), c.path);
+        std::wstring stored;
+        EXPECT_EQ(parser.GetValue(L"/REPORT", &stored), c.tail.find(L"REPORT") != std::wstring::npos ||
+                                                            c.tail.find(L"report") != std::wstring::npos);
+        EXPECT_EQ(stored, c.path);
+        EXPECT_TRUE(parser.IsSilent());
+    }
 }
 
 }  // namespace

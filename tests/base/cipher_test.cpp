@@ -41,17 +41,22 @@ TEST(CipherTest, BlowfishPublishedVectors) {
 // The expected text came from the host: printf 'nhifsni\0' | openssl enc -bf-ecb -nopad
 // -K <hex of the 16-byte key> | base64 (with a 16-byte key OpenSSL schedules the same key bytes).
 TEST(CipherTest, BlowfishTextMatchesAnIndependentImplementation) {
-    EXPECT_EQ(EncryptText(L"nhifsni", L"0123456789abcdef"), L"gfDvawPFvMw=");
-    EXPECT_EQ(DecryptText(L"gfDvawPFvMw=", L"0123456789abcdef"), L"nhifsni");
-    EXPECT_NE(DecryptText(L"gfDvawPFvMw=", L"0123456789abcdeF"), L"nhifsni");
+    std::string base64, bytes;
+    ASSERT_TRUE(BlowfishEncrypt("nhifsni", "0123456789abcdef", &base64));
+    EXPECT_EQ(base64, "gfDvawPFvMw=");
+    ASSERT_TRUE(BlowfishDecrypt("gfDvawPFvMw=", "0123456789abcdef", &bytes));
+    EXPECT_EQ(bytes, std::string("nhifsni\0", 8));
+    ASSERT_TRUE(BlowfishDecrypt("gfDvawPFvMw=", "0123456789abcdeF", &bytes));
+    EXPECT_NE(bytes, std::string("nhifsni\0", 8));
 }
 
 TEST(CipherTest, BlowfishRoundTripsAndPadsWithZeros) {
-    const std::wstring key = L"3D41B7E0-9A2C-4F65-8E13-C0A7D25B6F48";
-    for (const wchar_t* text : {L"a", L"nhifsni", L"eight ch", L"统计服务器 stat.example", L"long text beyond the 72 key bytes"}) {
-        std::wstring cipher = EncryptText(text, key);
-        ASSERT_FALSE(cipher.empty()) << text;
-        EXPECT_EQ(DecryptText(cipher, key), text);
+    const std::string key = "3D41B7E0-9A2C-4F65-8E13-C0A7D25B6F48";
+    for (const char* text : {"a", "nhifsni", "eight ch", u8"统计服务器 stat.example", "long text beyond the 72 key bytes"}) {
+        std::string base64, bytes;
+        ASSERT_TRUE(BlowfishEncrypt(text, key, &base64)) << text;
+        ASSERT_TRUE(BlowfishDecrypt(base64, key, &bytes)) << text;
+        EXPECT_EQ(bytes.substr(0, bytes.find('\0')), text);
     }
     std::string base64, bytes;
     ASSERT_TRUE(BlowfishEncrypt("12345678", "k", &base64));
@@ -68,11 +73,11 @@ TEST(CipherTest, BlowfishRejectsEmptyAndMalformedText) {
     EXPECT_FALSE(BlowfishDecrypt("", "key", &out));
     EXPECT_FALSE(BlowfishDecrypt("gfDvawPFvMw", "key", &out));   // not a multiple of 4
     EXPECT_FALSE(BlowfishDecrypt("gfDvawPF*Mw=", "key", &out));  // outside the alphabet
-    EXPECT_EQ(EncryptText(L"", L"key"), L"");
-    EXPECT_EQ(DecryptText(L"gfDvawPF*Mw=", L"key"), L"");
     // Key bytes past the 72nd are not used.
-    std::wstring key72(72, L'k');
-    EXPECT_EQ(EncryptText(L"text", key72), EncryptText(L"text", key72 + L"ignored"));
+    std::string key72(72, 'k'), first, second;
+    ASSERT_TRUE(BlowfishEncrypt("text", key72, &first));
+    ASSERT_TRUE(BlowfishEncrypt("text", key72 + "ignored", &second));
+    EXPECT_EQ(first, second);
 }
 
 // FIPS 46 / NBS known-answer vectors.
@@ -89,45 +94,52 @@ TEST(CipherTest, DesPublishedVectors) {
     for (const auto& c : cases) EXPECT_EQ(DesEncryptBlock(c.plain, c.key), c.cipher) << std::hex << c.key;
 }
 
-std::wstring LongDesText() {
-    std::wstring text = L"离开原因: 广告太多;";
-    for (int i = 0; i < 300; ++i) text += wchar_t(0x21 + (i * 7) % 90);
+std::string LongDesText() {
+    std::string text = u8"离开原因: 广告太多;";
+    for (int i = 0; i < 300; ++i) text += char(0x21 + (i * 7) % 90);
     return text;
 }
 
-std::wstring WithoutLineBreaks(std::wstring text) {
-    std::wstring out;
-    for (wchar_t c : text)
-        if (c != L'\r' && c != L'\n') out += c;
+std::string WithoutLineBreaks(std::string text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
     return out;
+}
+
+std::string Des(const std::string& text, const std::string& key) {
+    std::string base64;
+    return DesEncryptBytes(text, key, &base64) ? base64 : std::string();
 }
 
 // The expected text came from the host: the same UTF-8 text through
 // openssl enc -des-ecb -K <hex of "tavnoreq"> (PKCS#5 padding) | base64 -w0.
 TEST(CipherTest, DesTextMatchesAnIndependentImplementation) {
-    std::wstring text = DesEncryptText(LongDesText(), L"tavnoreq");
+    std::string text = Des(LongDesText(), "tavnoreq");
     EXPECT_EQ(WithoutLineBreaks(text),
-              L"8olm6nxqnXJSI5CHXIZIntioMf1mL2+ypXLx/YTezyqgcv9mb9r5ntsFGN+BaQ10z52ktb65GRKbSjHZJu94mD6/Pf6tAAt54LPUtg"
-              L"n6RESgZoJrduLyADDrZR2dWzIF9YehFGdrupsbfCLmOD0gNakvc0B7hGGLOoJit50W9aFVtr1MlminhPDhfRm8UdgKG9BAytOGOh"
-              L"1IzXzCMxBorGfU6tR2QeYHelSxEy522kw9n8bvBxZu8fSX+2pQ4HYZXGzBDTP8Y4u5Jb2Rst6u3pAw2mKljvoPcH+UgFIAyYgnzK"
-              L"jTGaPBNqqzmCygw1RxRHDxyBZpPG+ed3itcS/FSTx1wKboXc2zTxHdFeXCFygKyt6gDwmAnontxvH9L8o0HnpiU+LqNAjdcDx4nW"
-              L"mRXUYJ20GxYp50HmDwcPPQnmutdCKxqp0Pbg==");
-    EXPECT_EQ(text.substr(76, 2), L"\r\n");
+              "8olm6nxqnXJSI5CHXIZIntioMf1mL2+ypXLx/YTezyqgcv9mb9r5ntsFGN+BaQ10z52ktb65GRKbSjHZJu94mD6/Pf6tAAt54LPUtg"
+              "n6RESgZoJrduLyADDrZR2dWzIF9YehFGdrupsbfCLmOD0gNakvc0B7hGGLOoJit50W9aFVtr1MlminhPDhfRm8UdgKG9BAytOGOh"
+              "1IzXzCMxBorGfU6tR2QeYHelSxEy522kw9n8bvBxZu8fSX+2pQ4HYZXGzBDTP8Y4u5Jb2Rst6u3pAw2mKljvoPcH+UgFIAyYgnzK"
+              "jTGaPBNqqzmCygw1RxRHDxyBZpPG+ed3itcS/FSTx1wKboXc2zTxHdFeXCFygKyt6gDwmAnontxvH9L8o0HnpiU+LqNAjdcDx4nW"
+              "mRXUYJ20GxYp50HmDwcPPQnmutdCKxqp0Pbg==");
+    EXPECT_EQ(text.substr(76, 2), "\r\n");
 }
 
 TEST(CipherTest, DesPaddingAndLimits) {
-    std::wstring text = DesEncryptText(L"8 bytes!", L"tavnoreq");
     std::string bytes;
-    ASSERT_TRUE(Base64Decode(std::string(text.begin(), text.end()), &bytes));
+    ASSERT_TRUE(Base64Decode(Des("8 bytes!", "tavnoreq"), &bytes));
     EXPECT_EQ(bytes.size(), 16u);  // a whole padding block
-    EXPECT_EQ(DesEncryptText(L"", L"tavnoreq"), L"");
-    EXPECT_EQ(DesEncryptText(L"text", L"short"), L"");
+    std::string untouched = "untouched";
+    EXPECT_FALSE(DesEncryptBytes("", "tavnoreq", &untouched));
+    EXPECT_FALSE(DesEncryptBytes("text", "short", &untouched));
+    EXPECT_EQ(untouched, "untouched");
     // Only the first 8 key bytes count.
-    EXPECT_EQ(DesEncryptText(L"text", L"tavnoreq"), DesEncryptText(L"text", L"tavnoreq and more"));
+    EXPECT_EQ(Des("text", "tavnoreq"), Des("text", "tavnoreq and more"));
     // 743 bytes make 744 cipher bytes, whose Base64 fits 1024 characters; one byte more does not.
-    EXPECT_FALSE(DesEncryptText(std::wstring(743, L'x'), L"tavnoreq").empty());
-    EXPECT_EQ(DesEncryptText(std::wstring(744, L'x'), L"tavnoreq"), L"");
-    EXPECT_EQ(DesEncryptText(std::wstring(5000, L'x'), L"tavnoreq"), L"");
+    EXPECT_FALSE(Des(std::string(743, 'x'), "tavnoreq").empty());
+    EXPECT_FALSE(DesEncryptBytes(std::string(744, 'x'), "tavnoreq", &untouched));
+    EXPECT_FALSE(DesEncryptBytes(std::string(5000, 'x'), "tavnoreq", &untouched));
+    EXPECT_EQ(untouched, "untouched");
 }
 
 }  // namespace

@@ -77,6 +77,40 @@ TEST_F(LogTest, TextIsWrittenInCodePage936) {
     EXPECT_NE(file.find("\xD0\xB6\xD4\xD8 100%\r\n"), std::string::npos);
 }
 
+// What the runtime's own text-mode stream writes for `text` in the current locale.
+std::string TextModeBytes(const std::wstring& path, const std::wstring& text) {
+    FILE* file = _wfopen(path.c_str(), L"wt");
+    if (!file) return std::string();
+    fputws(text.c_str(), file);
+    fclose(file);
+    return ReadFileBytes(path);
+}
+
+TEST_F(LogTest, EveryLineIsWrittenWholeAndRepresentableLinesKeepTheirBytes) {
+    const std::wstring representable[] = {L"start delete all files in C:\\Program Files\\卸载\n", L"100% done, é\n"};
+    const std::wstring foreign = L"start delete all files in C:\\Program Files\\K\x00F8rvelia\x2713 \x0E01!";
+    CSmartLogger logger;
+    logger.Open(path);
+    for (const auto& line : representable) logger.AppendLine(line);
+    logger.AppendLine(foreign);
+    logger.AppendLine(L"next line");
+    ASSERT_TRUE(logger.WriteOut());
+    logger.Close();
+
+    std::string file = WithoutStamps(ReadFileBytes(path));
+    std::string expected;
+    for (const auto& line : representable) expected += TextModeBytes(dir / L"reference.txt", line);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_NE(file.find(expected), std::string::npos) << file;
+    // Characters code page 936 lacks become "?"; the line keeps its end and the next line follows.
+    size_t at = file.find("start delete all files in C:\\Program Files\\K");
+    ASSERT_NE(at, std::string::npos) << file;
+    std::string rest = file.substr(at);
+    ASSERT_NE(rest.find("\r\n"), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("\r\nnext line\r\n"), rest.find("\r\n")) << rest;
+    EXPECT_NE(rest.find("rvelia? ?!\r\n"), std::string::npos) << rest;
+}
+
 TEST_F(LogTest, PendingLinesAreForcedOutAfterOneHundred) {
     CSmartLogger logger;
     logger.Open(path);

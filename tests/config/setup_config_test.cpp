@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-
 #include "base/paths.h"
 #include "base/scoped.h"
 #include "config/setup_config.h"
@@ -126,19 +124,6 @@ TEST_F(CasesProjectTest, IntegerAttributesAndMessageNames) {
     }
     EXPECT_EQ(m_config.GetMinimizeSpace(), 0x40);
     EXPECT_EQ(m_config.GetFileCount(), 321);
-}
-
-TEST(XmlIntTest, ParsesLikeTheProductsReader) {
-    const struct {
-        const wchar_t* text;
-        int value;
-    } cases[] = {
-        {L"40011", 40011}, {L"0x9C4B", 40011}, {L" 0x9C4B", 40011}, {L"\t 0x9c4b", 40011}, {L"0x", 0},
-        {L"0X", 0},        {L"0xG1", 0},       {L"0x7FFFFFFF", INT_MAX}, {L"0x80000000", INT_MIN},
-        {L"0x123456789", 0}, {L"+17", 17},     {L"-17", -17},       {L" -0x10", 0},   {L"12abc", 12},
-        {L"abc", 0},       {L"", 0},           {L"99999999999", INT_MAX}, {L"-99999999999", INT_MIN},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ParseXmlInt(c.text), c.value) << c.text;
 }
 
 TEST_F(CasesProjectTest, LengthLimitsSkipItemsOneByOne) {

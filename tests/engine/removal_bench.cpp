@@ -35,14 +35,13 @@ bool MakeFilledDir(const std::wstring& dir) {
     return true;
 }
 
-bool MakeTree(const std::wstring& root) {
+// One slice of the tree: a directory holding the top-level directory "part<top>" with its sub-directories.
+bool MakeSlice(const std::wstring& root, int top) {
     if (!CreateDirectoryW(root.c_str(), nullptr)) return false;
-    for (int top = 0; top < kTopDirs; ++top) {
-        std::wstring topDir = root + L"\\part" + std::to_wstring(top);
-        if (!MakeFilledDir(topDir)) return false;
-        for (int sub = 0; sub < kSubDirsPerTop; ++sub)
-            if (!MakeFilledDir(topDir + L"\\sub" + std::to_wstring(sub))) return false;
-    }
+    std::wstring topDir = root + L"\\part" + std::to_wstring(top);
+    if (!MakeFilledDir(topDir)) return false;
+    for (int sub = 0; sub < kSubDirsPerTop; ++sub)
+        if (!MakeFilledDir(topDir + L"\\sub" + std::to_wstring(sub))) return false;
     return true;
 }
 
@@ -89,39 +88,60 @@ LARGE_INTEGER Now() {
 struct Timing {
     double plain = 0, ours = 0, count = 0;
     int counted = 0, handled = 0, left = 0;
-    bool allGone = false;
+    bool allGone = true;
+    std::vector<double> sliceRatios;
 };
 
-// One round on two fresh identical trees; `oursFirst` alternates the order between rounds so that
-// neither side always meets a warmer file system.
-bool RunRound(const std::wstring& work, const IUninstallRootDirList& rootList, bool oursFirst, Timing* timing) {
-    std::wstring plain = work + L"\\plain", ours = work + L"\\Korvelia";
-    if (!MakeTree(plain) || !MakeTree(ours)) return false;
-    auto timePlain = [&] {
-        LARGE_INTEGER start = Now();
-        PlainRemove(plain);
-        timing->plain = Seconds(start, Now());
-    };
-    auto timeOurs = [&] {
-        UndeletableList undeletable;
-        LARGE_INTEGER start = Now();
-        CountInstallDirFiles(ours, &rootList, &timing->counted);
-        LARGE_INTEGER counted = Now();
-        DeleteInstallDirFiles(ours, &rootList, undeletable, [timing] { ++timing->handled; });
-        LARGE_INTEGER end = Now();
-        timing->ours = Seconds(start, end);
-        timing->count = Seconds(start, counted);
-        timing->left = static_cast<int>(undeletable.size());
-    };
-    if (oursFirst) {
-        timeOurs();
-        timePlain();
-    } else {
-        timePlain();
-        timeOurs();
+// One round: the tree is cut into its 20 top-level slices, each made twice (a plain copy and an
+// installation directory holding it); the slices are then removed pair by pair, both sides back to
+// back with the order alternating, so that a burst of load from elsewhere on the machine spoils a pair
+// or two rather than one side of the round.
+bool RunRound(const std::wstring& work, const IUninstallRootDirList& rootList, Timing* timing) {
+    std::vector<std::wstring> plains, ours;
+    for (int top = 0; top < kTopDirs; ++top) {
+        plains.push_back(work + L"\\plain" + std::to_wstring(top));
+        ours.push_back(work + L"\\Korvelia" + std::to_wstring(top));
+        if (!MakeSlice(plains.back(), top) || !MakeSlice(ours.back(), top)) return false;
     }
-    timing->allGone = !Paths::Exists(plain) && !Paths::Exists(ours);
+    for (int top = 0; top < kTopDirs; ++top) {
+        double plainSeconds = 0, oursSeconds = 0;
+        auto timePlain = [&] {
+            LARGE_INTEGER start = Now();
+            PlainRemove(plains[top]);
+            plainSeconds = Seconds(start, Now());
+        };
+        auto timeOurs = [&] {
+            UndeletableList undeletable;
+            int counted = 0;
+            LARGE_INTEGER start = Now();
+            CountInstallDirFiles(ours[top], &rootList, &counted);
+            LARGE_INTEGER afterCount = Now();
+            DeleteInstallDirFiles(ours[top], &rootList, undeletable, [timing] { ++timing->handled; });
+            oursSeconds = Seconds(start, Now());
+            timing->count += Seconds(start, afterCount);
+            timing->counted += counted;
+            timing->left += static_cast<int>(undeletable.size());
+        };
+        if (top % 2) {
+            timeOurs();
+            timePlain();
+        } else {
+            timePlain();
+            timeOurs();
+        }
+        timing->plain += plainSeconds;
+        timing->ours += oursSeconds;
+        if (plainSeconds > 0) timing->sliceRatios.push_back(oursSeconds / plainSeconds);
+        timing->allGone = timing->allGone && !Paths::Exists(plains[top]) && !Paths::Exists(ours[top]);
+    }
     return true;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
@@ -148,16 +168,16 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
         Timing t;
-        if (!RunRound(work, rootList, round % 2 == 1, &t)) {
+        if (!RunRound(work, rootList, &t)) {
             fwprintf(stderr, L"could not build the trees under %ls\n", work.c_str());
             return 1;
         }
         wprintf(
             L"round %d: plain loop %.2f s, engine %.2f s (counting %.2f s; %d counted, %d handled, %d left; %ls)"
-            L", ratio %.2f\n",
+            L", median slice ratio %.2f\n",
             round + 1, t.plain, t.ours, t.count, t.counted, t.handled, t.left,
-            t.allGone ? L"all gone" : L"ENTRIES LEFT", t.plain > 0 ? t.ours / t.plain : 0.0);
-        ratios.push_back(t.plain > 0 ? t.ours / t.plain : 0.0);
+            t.allGone ? L"all gone" : L"ENTRIES LEFT", Median(t.sliceRatios));
+        ratios.insert(ratios.end(), t.sliceRatios.begin(), t.sliceRatios.end());
     }
 
     // The per-file log line alone, as the removal writes it once per deleted file.
@@ -166,8 +186,8 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < files; ++i) Log(L"DeleteFile:%s suceesss", sample.c_str());
     wprintf(L"the per-file log line alone: %.2f s for %d lines\n", Seconds(logStart, Now()), files);
 
-    std::sort(ratios.begin(), ratios.end());
-    wprintf(L"ratio engine/plain (median of %d rounds): %.2f\n", rounds, ratios[ratios.size() / 2]);
+    wprintf(L"ratio engine/plain (median of %d slice pairs in %d rounds): %.2f\n", static_cast<int>(ratios.size()),
+            rounds, Median(ratios));
     RemoveTree(work);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "config/root_dir_list.h"
 #include "engine/file_remover.h"
 #include "engine/removal_guard.h"
+#include "engine/runonce_batch.h"
 #include "tests/harness/testing.h"
 
 using testing_support::BinDir;
@@ -511,6 +512,13 @@ TEST_F(RemovalTest, ProtectedDirectoriesAreRefused) {
     SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
     wchar_t programFilesShort[MAX_PATH] = {};
     GetShortPathNameW(programFiles, programFilesShort, MAX_PATH);
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, folder);
+    const std::wstring appData = folder;
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, folder);
+    const std::wstring commonAppData = folder;
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, 0, folder);
+    const std::wstring commonPrograms = folder;
     struct {
         std::wstring path;
         bool refused;
@@ -534,6 +542,21 @@ TEST_F(RemovalTest, ProtectedDirectoriesAreRefused) {
         {L"", true},
         {installDir, false},
         {std::wstring(programFiles) + L"\\Orb\\Orbkorvel", false},
+        // Folders that hold a protected one, and folders inside the system's own.
+        {Paths::ParentDirectory(appData), true},
+        {Paths::ParentDirectory(Paths::ParentDirectory(appData)), true},
+        {appData + L"\\Microsoft", true},
+        {appData + L"\\Microsoft\\Windows\\Themes", true},
+        {commonAppData + L"\\Microsoft\\Crypto", true},
+        {std::wstring(windows) + L"\\Temp\\Korvelia", true},
+        {std::wstring(system) + L"\\drivers\\etc", true},
+        {commonPrograms, true},
+        {Paths::ParentDirectory(commonPrograms), true},
+        // A product's own folders there stay removable.
+        {commonPrograms + L"\\Korvelia", false},
+        {appData + L"\\Orbwp\\cef_cache", false},
+        {appData + L"\\Orbwp", false},
+        {std::wstring(programFiles) + L"\\Korvelia Backup", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsProtectedDirectory(c.path), c.refused) << Ansi(c.path);
 
@@ -630,6 +653,52 @@ TEST_F(RemovalTest, ExtensionRemovalTakesOnlyThatExtensionAndSchedulesLockedFile
     EXPECT_TRUE(pending.SchedulesDeletion(busyPath));
     EXPECT_TRUE(Logged(L"delete file:" + busyPath + L" by pending:" + busyPath));
     EXPECT_FALSE(DeleteByExtensionOrSchedule(installDir, L""));
+}
+
+TEST_F(RemovalTest, IncompleteBatchIsDeletedAndNeverRegistered) {
+    LCID oldLocale = GetThreadLocale();
+    SetThreadLocale(MAKELCID(MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), SORT_DEFAULT));
+    std::set<std::wstring> runOnceBefore = RunOnceValueNames();
+    std::wstring batchPath;
+    bool registered = true;
+    {
+        CRunOnceBatch batch;
+        EXPECT_TRUE(batch.WriteLine(RunOnceLine::kDeleteFile, dir / L"moved.tmp"));
+        // GBK lacks the Thai name, and a missing file has no short name to stand in: the line cannot go in.
+        EXPECT_FALSE(batch.WriteLine(RunOnceLine::kRemoveTree, dir / L"\x0E01\x0E02"));
+        EXPECT_TRUE(batch.WriteLine(RunOnceLine::kRemoveEmptyDir, L"C:\\.temp"));
+        batchPath = batch.Path();
+        ASSERT_FALSE(batchPath.empty());
+        registered = batch.Finish();
+    }
+    SetThreadLocale(oldLocale);
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(RunOnceValueNames(), runOnceBefore);
+    EXPECT_FALSE(Paths::Exists(batchPath));
+    EXPECT_TRUE(Logged(L"runonce bat " + batchPath + L" is incomplete: deleted, not written to registry"));
+    EXPECT_FALSE(Logged(L"write runonce bat to registry"));
+}
+
+TEST_F(RemovalTest, FolderHoldingAScheduledEntryIsScheduledWhereItIs) {
+    PendingRenames pending;
+    std::wstring aside = dir / L"aside";
+    CreateDirectoryW(aside.c_str(), nullptr);
+    ScopedTempDir temp(aside);
+    std::wstring utils = installDir + L"\\Utils", busyPath = utils + L"\\render.dll";
+    CreateDirectoryW(utils.c_str(), nullptr);
+    ScopedHandle busy = HoldBusy(busyPath);
+    ASSERT_TRUE(busy.IsValid());
+
+    UndeletableList list;
+    EXPECT_FALSE(DeleteTreeCollect(utils, list) && list.empty());
+    ASSERT_EQ(list, (UndeletableList{busyPath, utils}));
+    EXPECT_TRUE(WriteRunOnceBatch(list, installDir));
+    // The file could not move, so it is scheduled at its path; its folder stays there with it.
+    EXPECT_TRUE(pending.SchedulesDeletion(busyPath));
+    EXPECT_TRUE(pending.SchedulesDeletion(utils));
+    EXPECT_TRUE(Paths::Exists(busyPath));
+    EXPECT_TRUE(EntriesOf(aside).empty());
+    EXPECT_TRUE(Logged(L"keep " + utils + L" in place: it holds an entry scheduled for the restart"));
 }
 
 }  // namespace

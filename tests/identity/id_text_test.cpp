@@ -77,10 +77,12 @@ TEST(IdTextTest, Mid2TextFromComponents) {
 }
 
 TEST(IdTextTest, Mid2RandomFallback) {
-    const GUID guid = {0x01020304, 0x0506, 0x0708, {0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10}};
+    // The GUID {01020304-0506-0708-090A-0B0C0D0E0F10} as it lies in memory (little-endian fields).
+    const uint8_t guid[16] = {0x04, 0x03, 0x02, 0x01, 0x06, 0x05, 0x08, 0x07,
+                              0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10};
     std::string text;
     for (bool elevated : {true, false}) {
-        ASSERT_TRUE(BuildMid2Text(Mid2Components(), elevated, &guid, &text));
+        ASSERT_TRUE(BuildMid2Text(Mid2Components(), elevated, guid, &text));
         EXPECT_EQ(text.substr(0, 42), "ffffffff0403020106050807090a0b0c0d0e0f1010");
         EXPECT_TRUE(IsRandomMid2(text));
     }

@@ -143,7 +143,7 @@ TEST_F(MachineIdTest, ChangedHardwareReplacesStoredMid2AndKeepsTheOld) {
 TEST_F(MachineIdTest, RandomStoredMid2SurvivesMissingHardware) {
     const GUID guid = {0x11111111, 0x2222, 0x3333, {4, 4, 4, 4, 4, 4, 4, 4}};
     std::string random;
-    BuildMid2Text(Mid2Components(), true, &guid, &random);
+    BuildMid2Text(Mid2Components(), true, reinterpret_cast<const uint8_t*>(&guid), &random);
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kTestMid2Key, L"m2", Wide(random), RegView::Native64));
     EXPECT_EQ(ResolveMid2(Sources(Components("", ""), true)), random);
 }

@@ -77,10 +77,10 @@ TEST_F(ActivityTest, AnswersThatDoNotNameTheMachineGiveZero) {
 }
 
 TEST_F(ActivityTest, FailedOrOversizedAnswersGiveTheDefault) {
-    for (const char* spec : {R"({"mode":"huge"})", R"({"mode":"truncated","body":"abcdefgh"})",
+    for (const char* answer : {R"({"mode":"huge"})", R"({"mode":"truncated","body":"abcdefgh"})",
                              R"({"mode":"json","status":503,"body":{"errno":1}})"}) {
-        SCOPED_TRACE(spec);
-        ASSERT_TRUE(service_client::SetAnswer("/pc/ud/dogsun", spec));
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(service_client::SetAnswer("/pc/ud/dogsun", answer));
         ULONGLONG start = GetTickCount64();
         EXPECT_EQ(ReportActivity("set", L"brendale", L"1"), 1u);
         EXPECT_EQ(ReportActivity("set", L"orbwp_main", L"1"), 0u);

@@ -116,7 +116,7 @@ TEST_F(NetLibTest, ReleaseFromInsideTheCallbackAndDetachBeforeTheEnd) {
 // bounds, and none brings the process down.
 TEST_F(NetLibTest, BadAnswersEndWithinTheirBounds) {
     struct Case {
-        const char* spec;
+        const char* answer;
         DWORD state;
     } cases[] = {
         {R"({"mode":"raw","body":"{\"errno\":0,\"data\":"})", kHttpFinished},  // malformed JSON is still an answer
@@ -128,8 +128,8 @@ TEST_F(NetLibTest, BadAnswersEndWithinTheirBounds) {
         {R"({"mode":"json","status":500,"body":{"errno":1}})", kHttpFailed},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        ASSERT_TRUE(service_client::SetAnswer("/live/intf/getUninstallOptions", c.spec));
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(service_client::SetAnswer("/live/intf/getUninstallOptions", c.answer));
         RecordingSink sink(true);
         IHttpTask* task = NewTask();
         task->SetOption("timeout_ms", 3000);

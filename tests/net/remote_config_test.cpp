@@ -74,7 +74,7 @@ TEST_F(RemoteConfigTest, OptionsAnswersGiveTheirLists) {
 // Answers that are not JSON, not whole, or too much: the defaults stay, and GetFeedback waits no longer
 // than its 2 seconds.
 TEST_F(RemoteConfigTest, BadOrMissingAnswersKeepTheDefaultsWithinTwoSeconds) {
-    const char* specs[] = {
+    const char* answers[] = {
         R"({"mode":"raw","body":"{\"errno\":0,\"data\":\"3,1\""})",
         R"({"mode":"raw","body":"3,1"})",
         R"({"mode":"truncated","body":"{\"errno\":0,\"data\":\"3,1\"}"})",
@@ -82,9 +82,9 @@ TEST_F(RemoteConfigTest, BadOrMissingAnswersKeepTheDefaultsWithinTwoSeconds) {
         R"({"mode":"endless"})",
         R"({"mode":"silent","delay":30})",
     };
-    for (const char* spec : specs) {
-        SCOPED_TRACE(spec);
-        ASSERT_TRUE(SetAnswer("/live/intf/getUninstallOptions", spec));
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(SetAnswer("/live/intf/getUninstallOptions", answer));
         std::vector<int> options;
         ULONGLONG elapsed = 0;
         EXPECT_EQ(AskOptions(&options, &elapsed), 0);

@@ -59,8 +59,8 @@ std::wstring NetLibPath() { return testing_support::BinDir() + L"\\netlib\\VarUZ
 
 bool Reset() { return Exchange(L"POST", L"/__control/reset", std::string(), nullptr); }
 
-bool SetAnswer(const std::string& path, const std::string& spec) {
-    cJSON* json = cJSON_Parse(spec.c_str());
+bool SetAnswer(const std::string& path, const std::string& answer) {
+    cJSON* json = cJSON_Parse(answer.c_str());
     if (!json) return false;
     cJSON_AddStringToObject(json, "path", path.c_str());
     char* text = cJSON_PrintUnformatted(json);

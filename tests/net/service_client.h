@@ -13,8 +13,8 @@ struct RecordedRequest {
 
 // Default answers and an empty request log.
 bool Reset();
-// `spec` is the JSON of an answer without its path: {"mode": "json", "body": {...}}, {"mode": "silent"}...
-bool SetAnswer(const std::string& path, const std::string& spec);
+// `answer` is the JSON of an answer without its path: {"mode": "json", "body": {...}}, {"mode": "silent"}...
+bool SetAnswer(const std::string& path, const std::string& answer);
 std::vector<RecordedRequest> Requests(const std::string& path = std::string());
 // The fields of a query text, undecoded.
 std::map<std::string, std::string> QueryFields(const std::string& query);

@@ -32,8 +32,9 @@ void WINAPI ServiceMain(DWORD argc, LPWSTR* argv) {
     g_statusHandle = RegisterServiceCtrlHandlerExW(g_name.c_str(), Handler, nullptr);
     if (!g_statusHandle) return;
     g_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    Report(SERVICE_RUNNING);
+    // Recorded before the manager hears "running": from then on a stop control may arrive at any moment.
     ProductSim::RecordCall(g_name, L"running");
+    Report(SERVICE_RUNNING);
     WaitForSingleObject(g_stopEvent, INFINITE);
     Report(SERVICE_STOPPED);
 }

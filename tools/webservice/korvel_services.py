@@ -159,15 +159,15 @@ class Handler(BaseHTTPRequestHandler):
         self.request_body = body
         self.answer(self.server.answer_for(url.path), decoded)
 
-    def answer(self, spec, decoded):
-        mode = spec.get("mode", "json")
-        status = int(spec.get("status", 200))
+    def answer(self, reply, decoded):
+        mode = reply.get("mode", "json")
+        status = int(reply.get("status", 200))
         if mode == "silent":
-            self.server.stopping.wait(float(spec.get("delay", SILENT_LIMIT)))
+            self.server.stopping.wait(float(reply.get("delay", SILENT_LIMIT)))
             self.close_connection = True
             return
         if mode == "slow":
-            self.server.stopping.wait(float(spec.get("delay", 5)))
+            self.server.stopping.wait(float(reply.get("delay", 5)))
         if mode == "huge":
             return self.send_huge(status)
         if mode == "endless":
@@ -177,10 +177,10 @@ class Handler(BaseHTTPRequestHandler):
         elif mode == "retention":
             payload = json.dumps(retention.answer(urllib.parse.urlsplit(self.path).path, self.request_body),
                                  ensure_ascii=False, separators=(",", ":")).encode()
-        elif mode == "raw" or isinstance(spec.get("body"), str):
-            payload = str(spec.get("body", "")).encode("utf-8")
+        elif mode == "raw" or isinstance(reply.get("body"), str):
+            payload = str(reply.get("body", "")).encode("utf-8")
         else:
-            payload = json.dumps(spec.get("body", {}), separators=(",", ":")).encode()
+            payload = json.dumps(reply.get("body", {}), separators=(",", ":")).encode()
         self.send_response(status)
         self.send_header("Content-Type", "application/json; charset=utf-8")
         if mode == "truncated":
@@ -235,13 +235,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def control(self, url, body):
         if url.path == "/__control/answer":
-            spec = json.loads(body or b"{}")
-            path = spec.pop("path", "")
+            wanted = json.loads(body or b"{}")
+            path = wanted.pop("path", "")
             with self.server.answers_lock:
-                if spec.get("mode") == "default":
+                if wanted.get("mode") == "default":
                     self.server.answers.pop(path, None)
                 else:
-                    self.server.answers[path] = spec
+                    self.server.answers[path] = wanted
             return self.reply({"ok": 1})
         if url.path == "/__control/reset":
             with self.server.answers_lock:

@@ -161,8 +161,10 @@ void CMessageBox::OnInitDialog() {
     if (m_surfaceDc && m_surface) m_oldSurface = SelectObject(m_surfaceDc, m_surface);
 
     CenterWindowOnOwnerOrWorkArea(m_hwnd);
-    // A box must be answered: it comes to the front even over another program's window (the running
-    // uninstaller that a second start has just raised).
+    // A box must be answered: it comes to the front. A box of start-up has no owner and may stand beside
+    // another program's window (the running uninstaller that a second start has just raised): it stays
+    // above it.
+    if (!GetWindow(m_hwnd, GW_OWNER)) SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(m_hwnd);
     RECT client = {};
     GetClientRect(m_hwnd, &client);

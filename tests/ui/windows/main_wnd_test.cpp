@@ -43,6 +43,17 @@ private:
     BOOL m_threadStarts;
 };
 
+// The main window of this process (tests in other processes may have theirs).
+HWND OwnMainWindow() {
+    for (HWND window = FindWindowExW(nullptr, nullptr, CMainWnd::WndClassName(), nullptr); window;
+         window = FindWindowExW(nullptr, window, CMainWnd::WndClassName(), nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) return window;
+    }
+    return nullptr;
+}
+
 UiResources& Ui() {
     static UiResources ui;
     return ui;
@@ -61,7 +72,7 @@ TEST(MainWndTest, SilentRunWhoseEngineCannotStartEndsWithoutWaiting) {
     EXPECT_EQ(1, task.starts.load());
     EXPECT_EQ(1, task.detaches.load());
     EXPECT_EQ(1, guardReleases);
-    EXPECT_EQ(nullptr, FindWindowW(CMainWnd::WndClassName(), nullptr));
+    EXPECT_EQ(nullptr, OwnMainWindow());
 }
 
 TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct) {
@@ -72,7 +83,7 @@ TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct
     BOOL visible = FALSE;
     std::thread user([&] {
         HWND window = nullptr;
-        for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = FindWindowW(CMainWnd::WndClassName(), nullptr);
+        for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = OwnMainWindow();
         if (!window) return;
         Sleep(200);
         GetWindowRect(window, &seen);

@@ -35,7 +35,10 @@ case_() {
   echo "type $type, $action $*: $got"
 }
 click() { drive click "$box" "$1" "$2" || fail "click"; }
-alt_f4() { drive key alt+F4 || fail "key"; }
+alt_f4() {  # keys go to the focused window: a click on the title band gives the box the focus first
+  drive click "$box" 300 25 || fail "click"
+  drive key alt+F4 || fail "key"
+}
 only_cross() {  # an unsupported type has no buttons: their places do nothing, the cross answers
   drive click "$box" 469 215; drive click "$box" 343 215; sleep 0.5
   drive geometry "$box" >/dev/null || fail "a click where no button is ended the box"

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// How one command-line argument (as the platform's splitter gave it) becomes a key and a value. Free
+// of the platform: the command line is input from outside, and these rules are also built and fuzzed
+// natively.
+
+struct CommandSwitch {
+    std::wstring key;    // upper-cased (CommandKey), leading '/' kept
+    std::wstring value;  // empty for a switch without "="
+};
+
+// The key is the text before the first "=", the value the text after it; both are trimmed of white
+// space, then one double quote is taken off each end of the value.
+CommandSwitch SplitCommandArgument(const std::wstring& arg);
+
+// The form keys are stored and looked up in: upper case, so keys ignore case.
+std::wstring CommandKey(std::wstring key);

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+
+// What one run did to files and folders, for the summary that "/REPORT=<file>" asks for: what was
+// removed, scheduled for the restart (or the next logon), left alone as not the product's, and what
+// failed. Every run collects (a few hundred paths, a copy each); only the switch writes the file.
+class CRunReport {
+public:
+    CRunReport() = default;
+    CRunReport(const CRunReport&) = delete;
+    CRunReport& operator=(const CRunReport&) = delete;
+
+    void Removed(const std::wstring& path);
+    void Scheduled(const std::wstring& path);
+    void LeftAlone(const std::wstring& path);
+    void Failed(const std::wstring& path);
+    // The uninstall sequence reached its end.
+    void SetCompleted();
+    // The run goes on in a relaunched copy, which writes the summary when it ends.
+    void SetHandedOver();
+    bool IsHandedOver() const;
+
+    // The summary as compact JSON (UTF-8): {"road", "completed", "removed", "scheduled", "left_alone",
+    // "failed"} with a "counts" object of the four list sizes.
+    std::string ToJson(const std::wstring& road) const;
+    // Writes the summary to `file` through a temporary file and a rename, so that a reader never sees
+    // half a summary. True when the file is in place.
+    bool WriteTo(const std::wstring& file, const std::wstring& road) const;
+
+private:
+    void Add(std::vector<std::wstring>& list, const std::wstring& path);
+
+    mutable _BaseModule::CCriticalSection m_lock;
+    bool m_handedOver = false;
+    bool m_completed = false;
+    std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
+};
+
+// The process-wide report.
+CRunReport& RunReport();

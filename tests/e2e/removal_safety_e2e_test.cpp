@@ -1,0 +1,357 @@
+// Whole silent uninstalls under Wine on installations that a hostile or unlucky machine may hold: links
+// to the user's folders inside the product, a path the log's code page cannot carry, a product file
+// locked through the run, and the "/REPORT=" summary read back and compared with the disk.
+#include <gtest/gtest.h>
+
+#include <cJSON.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/caller_token.h"
+#include "base/paths.h"
+#include "base/product.h"
+#include "base/registry.h"
+#include "base/scoped.h"
+#include "tests/harness/testing.h"
+
+namespace {
+
+using testing_support::BinDir;
+using testing_support::ReadFileBytes;
+using testing_support::RunChild;
+using testing_support::Utf8ToWide;
+using testing_support::WriteFileBytes;
+
+const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
+const std::wstring kUserDir = L"C:\\KorvelUserFolders";
+
+std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
+
+std::string Narrow(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
+    return result;
+}
+
+// Installs the simulated product into `dir` and removes it (with its App Paths key) at the end.
+class InstalledProduct {
+public:
+    explicit InstalledProduct(const std::wstring& dir) : m_dir(dir) {
+        DWORD code = 1;
+        m_ok = RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"", 60000, &code) &&
+               code == 0 && Paths::FileExists(Paths::Join(dir, L"qalmex.exe"));
+    }
+    ~InstalledProduct() {
+        testing_support::RemoveTree(m_dir);
+        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    std::wstring m_dir;
+    bool m_ok = false;
+};
+
+// Runs the uninstaller as the relaunched silent copy would run, from "%TEMP%\{GUID}.tmp", with `extra`
+// switches; true when it ended with code 0 in time.
+bool RunSilentCopy(const std::wstring& extra = std::wstring()) {
+    std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring exe = Paths::Join(dir, L"Uninstall.exe");
+    CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), exe.c_str(), FALSE);
+    CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
+    DWORD code = 1;
+    bool ended = RunChild(L"\"" + exe + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken() + L" " + extra, 300000,
+                          &code);
+    testing_support::RemoveTree(dir);
+    return ended && code == 0;
+}
+
+// Wine reports a host symbolic link as a directory reparse point, and it cannot make one itself
+// (CreateSymbolicLinkW does nothing there): the host's "ln" makes it, started through Wine.
+bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target) {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    auto unixName =
+        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (!unixName) return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+    char* unixTarget = unixName(target.c_str());
+    char* unixLink = unixName(link.c_str());
+    if (!unixTarget || !unixLink) return false;
+    std::wstring line = L"Z:\\bin\\ln -sn \"" + Utf8ToWide(unixTarget) + L"\" \"" + Utf8ToWide(unixLink) + L"\"";
+    HeapFree(GetProcessHeap(), 0, unixTarget);
+    HeapFree(GetProcessHeap(), 0, unixLink);
+    RunChild(line, 30000);
+    // The handle Wine gives for a host program may end before the program does: wait for the link.
+    for (int i = 0; i < 100; ++i, Sleep(100)) {
+        DWORD attrs = GetFileAttributesW(link.c_str());
+        if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    }
+    return false;
+}
+
+// The restart's pending deletions, as one text with "|" between the strings.
+std::wstring PendingRenames() {
+    ScopedRegKey key;
+    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS)
+        return std::wstring();
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+        return std::wstring();
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
+                     &bytes);
+    for (wchar_t& c : text)
+        if (c == L'\0') c = L'|';
+    return text;
+}
+
+// Every file and folder below `dir` (links listed, not followed).
+void ListTree(const std::wstring& dir, std::vector<std::wstring>* entries) {
+    WIN32_FIND_DATAW data;
+    ScopedFindHandle find(FindFirstFileW(Paths::Join(dir, L"*").c_str(), &data));
+    if (!find.IsValid()) return;
+    do {
+        if (!lstrcmpW(data.cFileName, L".") || !lstrcmpW(data.cFileName, L"..")) continue;
+        std::wstring path = Paths::Join(dir, data.cFileName);
+        entries->push_back(path);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            ListTree(path, entries);
+    } while (FindNextFileW(find.Get(), &data));
+}
+
+class RemovalSafetyE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteFileW(LogPath().c_str());
+        testing_support::RemoveTree(kUserDir);
+    }
+    void TearDown() override { testing_support::RemoveTree(kUserDir); }
+};
+
+TEST_F(RemovalSafetyE2ETest, LinksToUserFoldersAreNeverFollowed) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    // "ZuvAzi" is a top-level name the root-directory list claims; "skin\shared" lies in a product folder.
+    struct {
+        std::wstring link, target;
+    } links[] = {{Paths::Join(kInstallDir, L"ZuvAzi"), Paths::Join(kUserDir, L"Photos")},
+                 {Paths::Join(kInstallDir, L"skin\\shared"), Paths::Join(kUserDir, L"Wallpapers")}};
+    for (const auto& l : links) {
+        ASSERT_TRUE(testing_support::RemoveTree(l.target) || !Paths::Exists(l.target));
+        CreateDirectoryW(kUserDir.c_str(), nullptr);
+        CreateDirectoryW(l.target.c_str(), nullptr);
+        ASSERT_TRUE(WriteFileBytes(Paths::Join(l.target, L"mine.txt"), "the user's own file"));
+        ASSERT_TRUE(MakeDirectoryLink(l.link, l.target)) << Narrow(l.link);
+        ASSERT_TRUE(Paths::FileExists(Paths::Join(l.link, L"mine.txt")));
+    }
+
+    ASSERT_TRUE(RunSilentCopy());
+
+    std::string log = ReadFileBytes(LogPath());
+    for (const auto& l : links) {
+        EXPECT_EQ(ReadFileBytes(Paths::Join(l.target, L"mine.txt")), "the user's own file") << Narrow(l.target);
+        // Removed itself (Windows) or left as it is with a log line (Wine cannot remove a host link).
+        EXPECT_TRUE(!Paths::Exists(l.link) ||
+                    log.find("link " + Narrow(l.link) + " cannot be removed, left as it is") != std::string::npos)
+            << Narrow(l.link) << "\n" << log;
+        EXPECT_EQ(PendingRenames().find(l.target), std::wstring::npos) << Narrow(l.target);
+    }
+    for (const wchar_t* gone : {L"qalmex.exe", L"Utils", L"skin\\default", L"plugins", L"config", L"wpres.pak"})
+        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << Narrow(gone);
+}
+
+// Lines of the log file after its last header, split at CR LF.
+std::vector<std::string> LinesOfLastRun(const std::string& file) {
+    std::vector<std::string> lines;
+    size_t header = file.rfind("================== Start Log:");
+    if (header == std::string::npos) return lines;
+    size_t at = file.find("\r\n", header);
+    while (at != std::string::npos && at + 2 < file.size()) {
+        size_t end = file.find("\r\n", at + 2);
+        lines.push_back(file.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
+        at = end;
+    }
+    return lines;
+}
+
+bool StartsWithTimeStamp(const std::string& line) {
+    if (line.size() < 20) return false;
+    const char* shape = "dddd-dd-dd dd:dd:dd ";
+    for (int i = 0; i < 20; ++i)
+        if (shape[i] == 'd' ? !isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i]) return false;
+    return true;
+}
+
+TEST_F(RemovalSafetyE2ETest, PathOutsideTheLogCodePageIsLoggedOnWholeLines) {
+    const std::wstring installDir = L"C:\\Program Files\\K\x00F8rvelia\x2713";
+    InstalledProduct product(installDir);
+    ASSERT_TRUE(product.Ok());
+    ASSERT_TRUE(RunSilentCopy());
+    EXPECT_FALSE(Paths::Exists(Paths::Join(installDir, L"qalmex.exe")));
+
+    std::vector<std::string> lines = LinesOfLastRun(ReadFileBytes(LogPath()));
+    ASSERT_GT(lines.size(), 20u);
+    size_t withPath = 0;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(StartsWithTimeStamp(line)) << "a line cut or run together: " << line;
+        // One line each: no other line's time stamp inside it.
+        for (size_t at = line.find("20", 1); at != std::string::npos; at = line.find("20", at + 1))
+            EXPECT_FALSE(StartsWithTimeStamp(line.substr(at))) << "lines run together: " << line;
+        if (line.find("C:\\Program Files\\K") != std::string::npos) {
+            ++withPath;
+            EXPECT_NE(line.find("rvelia?"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(withPath, 10u);
+    bool started = false, ended = false;
+    for (const std::string& line : lines) {
+        started |= line.find("start delete all files in C:\\Program Files\\K") != std::string::npos && line.back() == '?';
+        ended |= line.find("end delete all files in C:\\Program Files\\K") != std::string::npos && line.back() == '?';
+    }
+    EXPECT_TRUE(started && ended);
+}
+
+// Searches `dir` and its sub-folders (two levels) for an entry named `name`.
+bool FoundBelow(const std::wstring& dir, const std::wstring& name, int depth = 2) {
+    std::vector<std::wstring> entries;
+    ListTree(dir, &entries);
+    for (const std::wstring& entry : entries) {
+        if (lstrcmpiW(Paths::FileName(entry).c_str(), name.c_str()) != 0) continue;
+        std::wstring rest = entry.substr(dir.size());
+        if (std::count(rest.begin(), rest.end(), L'\\') <= depth + 1) return true;
+    }
+    return false;
+}
+
+TEST_F(RemovalSafetyE2ETest, LockedFileIsGoneAfterTheRestart) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    std::wstring locked = Paths::Join(kInstallDir, L"Utils\\OrbwpRender.dll");
+    {
+        // Open without delete sharing: it can be neither deleted nor moved while the uninstaller runs.
+        ScopedHandle busy(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(busy.IsValid());
+        ASSERT_TRUE(RunSilentCopy());
+        EXPECT_TRUE(Paths::FileExists(locked) || FoundBelow(Paths::TempDirectory(), L"OrbwpRender.dll"));
+    }
+    std::wstring scheduled = PendingRenames();
+    DWORD code = 1;
+    ASSERT_TRUE(RunChild(L"wineboot.exe -r", 120000, &code));
+    EXPECT_FALSE(Paths::Exists(locked)) << Narrow(scheduled);
+    EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"Utils")));
+    EXPECT_FALSE(FoundBelow(Paths::TempDirectory(), L"OrbwpRender.dll")) << "left in a moved-aside folder";
+}
+
+std::set<std::wstring> StringsOf(const cJSON* root, const char* name) {
+    std::set<std::wstring> result;
+    const cJSON* array = cJSON_GetObjectItemCaseSensitive(root, name);
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, array) {
+        if (cJSON_IsString(item)) result.insert(Utf8ToWide(item->valuestring));
+    }
+    return result;
+}
+
+TEST_F(RemovalSafetyE2ETest, ReportNamesWhatTheRunDid) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    std::vector<std::wstring> before;
+    ListTree(kInstallDir, &before);
+    std::wstring locked = Paths::Join(kInstallDir, L"config\\settings.xml");
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"uninstall report.json";
+    {
+        ScopedHandle busy(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(busy.IsValid());
+        ASSERT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+    }
+
+    cJSON* root = cJSON_Parse(ReadFileBytes(report).c_str());
+    ASSERT_NE(root, nullptr) << ReadFileBytes(report);
+    const cJSON* road = cJSON_GetObjectItemCaseSensitive(root, "road");
+    EXPECT_TRUE(cJSON_IsString(road) && std::string(road->valuestring) == "uninstall");
+    EXPECT_TRUE(cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root, "completed")));
+    std::set<std::wstring> removed = StringsOf(root, "removed"), scheduled = StringsOf(root, "scheduled"),
+                           leftAlone = StringsOf(root, "left_alone"), failed = StringsOf(root, "failed");
+    const cJSON* counts = cJSON_GetObjectItemCaseSensitive(root, "counts");
+    struct {
+        const char* name;
+        size_t size;
+    } lists[] = {{"removed", removed.size()}, {"scheduled", scheduled.size()}, {"left_alone", leftAlone.size()},
+                 {"failed", failed.size()}};
+    for (const auto& l : lists) {
+        const cJSON* count = cJSON_GetObjectItemCaseSensitive(counts, l.name);
+        EXPECT_TRUE(cJSON_IsNumber(count) && static_cast<size_t>(count->valuedouble) == l.size) << l.name;
+    }
+    cJSON_Delete(root);
+
+    // Everything of the installation that is gone was removed; what stays was left alone, or lies in
+    // something left alone, or waits for the restart.
+    std::wstring pending = PendingRenames();
+    auto inLeftAlone = [&](const std::wstring& path) {
+        for (const std::wstring& kept : leftAlone)
+            if (path == kept || path.rfind(kept + L"\\", 0) == 0) return true;
+        return false;
+    };
+    for (const std::wstring& path : before) {
+        if (!Paths::Exists(path))
+            EXPECT_TRUE(removed.count(path)) << "gone but not reported: " << Narrow(path);
+        else
+            EXPECT_TRUE(inLeftAlone(path) || scheduled.count(path) || path == Paths::ParentDirectory(locked))
+                << "still there: " << Narrow(path);
+    }
+    for (const wchar_t* foreign : {L"UserNotes.txt", L"OtherVendor", L"foreign_tool.exe"}) {
+        std::wstring path = Paths::Join(kInstallDir, foreign);
+        EXPECT_TRUE(Paths::Exists(path) && leftAlone.count(path)) << Narrow(path);
+    }
+    for (const std::wstring& path : removed) EXPECT_FALSE(Paths::Exists(path)) << Narrow(path);
+    EXPECT_TRUE(scheduled.count(locked));
+    for (const std::wstring& path : scheduled)
+        EXPECT_NE(pending.find(L"\\??\\" + path + L"|"), std::wstring::npos) << Narrow(path);
+    EXPECT_TRUE(failed.empty());
+}
+
+TEST_F(RemovalSafetyE2ETest, FirstStartLeavesTheReportToItsCopy) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+    ASSERT_TRUE(WriteFileBytes(report, "{\"road\":\"stale\"}"));
+    Sleep(50);  // the stale summary is older than the run
+
+    // A relative path: the caller's directory, not the one the copy runs in.
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    std::wstring line = L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" /S /REPORT=report.json";
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, scratch.Path().c_str(), &si,
+                               &pi));
+    ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    ASSERT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process.Get(), &code);
+    EXPECT_EQ(code, 0u);
+
+    // The copy runs on after the first process ended; its summary appears when it ends.
+    std::string text;
+    for (int i = 0; i < 600; ++i, Sleep(100)) {
+        text = ReadFileBytes(report);
+        if (text.find("stale") == std::string::npos && !text.empty()) break;
+    }
+    cJSON* root = cJSON_Parse(text.c_str());
+    ASSERT_NE(root, nullptr) << text;
+    const cJSON* road = cJSON_GetObjectItemCaseSensitive(root, "road");
+    EXPECT_TRUE(cJSON_IsString(road) && std::string(road->valuestring) == "uninstall") << text;
+    EXPECT_TRUE(cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root, "completed"))) << text;
+    EXPECT_TRUE(StringsOf(root, "removed").count(Paths::Join(kInstallDir, L"qalmex.exe"))) << text;
+    cJSON_Delete(root);
+    EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
+}  // namespace
