@@ -1,7 +1,7 @@
 // Opens one retention tip the way the main window does: a stand-in main window (titled
 // "KorvelTipAnchor", 542 x 468 at 200, 150) is shown, then hidden while the tip of the remedy opens at its
-// place. The tip's step report is appended to the record file as "step <wParam> <lParam>", and the
-// program ends as the main window would.
+// place, with the network library of bin\netlib. The tip's step report is appended to the record file as
+// "step <wParam> <lParam>", and the program ends as the main window would.
 //   tip_harness.exe <remedy index> <installation directory> <record file>
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
+#include "base/paths.h"
 #include "net/statistic.h"
 #include "ui/toolkit/base_wnd.h"
 #include "ui/toolkit/ui_resources.h"
@@ -58,7 +59,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     g_record = __wargv[3];
     UninstallTask()->SetInstallDir(__wargv[2]);
     UiResources ui;
-    SharedNetLib()->Load(SharedNetLibPath());
+    // The build keeps the network library in bin\netlib, away from the test programs.
+    SharedNetLib()->Load(Paths::Join(Paths::ModuleDirectory(), L"netlib\\VarUZ.dll"));
 
     HWND anchor = MakeAnchor();
     ShowWindow(anchor, SW_SHOWNORMAL);
