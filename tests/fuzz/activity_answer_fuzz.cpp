@@ -1,5 +1,5 @@
-// The activity answer: any bytes give a yes or no; an answer enciphered from a text that names the
-// identifier after its first character always gives yes.
+// The activity answer: any bytes give a yes or no; an answer enciphered from a text gives yes exactly
+// when the identifier's first occurrence in the text is after its first character.
 #include <string>
 
 #include "net/service_answers.h"
@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string plain = answer.c_str();
     if (mid2.empty() || mid2.find('\0') != std::string::npos || plain.empty()) return 0;
-    FUZZ_CHECK(ActivityAnswerNames(EncipherActivityText(plain + mid2), mid2));
+    const std::string text = plain + mid2;
+    const size_t first = text.find(mid2);
+    FUZZ_CHECK(ActivityAnswerNames(EncipherActivityText(text), mid2) == (first > 0));
     return 0;
 }
