@@ -81,8 +81,8 @@ bool ReadQuestionnaire(const char* body, std::string* url) {
     JsonDocument json(body);
     if (!json.root || !ErrnoIsZero(json.root)) return false;
     const cJSON* data = cJSON_GetObjectItemCaseSensitive(json.root, "data");
-    const cJSON* questionnaire = cJSON_IsObject(data) ? cJSON_GetObjectItemCaseSensitive(data, "uninstall_questionnaire")
-                                                      : nullptr;
+    const cJSON* questionnaire =
+        cJSON_IsObject(data) ? cJSON_GetObjectItemCaseSensitive(data, "uninstall_questionnaire") : nullptr;
     if (!cJSON_IsObject(questionnaire)) return false;
     if (ReadDecimal(StringField(questionnaire, "status", "0")) == 0) return false;
     *url = StringField(questionnaire, "url", "");

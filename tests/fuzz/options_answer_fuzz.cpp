@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (;; ++index) {
         size_t comma = text.find(',', at);
         FUZZ_CHECK(index < options.size());
-        FUZZ_CHECK(options[index] == ReferenceDecimal(text.substr(at, comma == std::string::npos ? comma : comma - at)));
+        FUZZ_CHECK(options[index] ==
+                   ReferenceDecimal(text.substr(at, comma == std::string::npos ? comma : comma - at)));
         if (comma == std::string::npos) break;
         at = comma + 1;
     }

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (own.empty()) FUZZ_CHECK(rewritten == url);
         // The query after the host keeps its place: the text behind the last occurrence stays.
         size_t last = url.rfind(own);
-        if (!own.empty()) FUZZ_CHECK(rewritten.size() >= url.size() - last - own.size() &&
-                                     rewritten.compare(rewritten.size() - (url.size() - last - own.size()),
-                                                       std::wstring::npos, url, last + own.size(),
-                                                       std::wstring::npos) == 0);
+        if (!own.empty())
+            FUZZ_CHECK(rewritten.size() >= url.size() - last - own.size() &&
+                       rewritten.compare(rewritten.size() - (url.size() - last - own.size()), std::wstring::npos, url,
+                                         last + own.size(), std::wstring::npos) == 0);
     }
     // Any text as a URL: without "://" it stays as it is.
     std::wstring any = type + action;

@@ -25,11 +25,8 @@ TEST(ReportTextTest, ReplaceAllScansOnAfterEachValue) {
     struct Case {
         const wchar_t *text, *key, *value, *expected;
     } cases[] = {
-        {L"aXbXc", L"X", L"XX", L"aXXbXXc"},
-        {L"XXX", L"XX", L"", L"X"},
-        {L"abc", L"X", L"y", L"abc"},
-        {L"abc", L"", L"y", L"abc"},
-        {L"", L"X", L"y", L""},
+        {L"aXbXc", L"X", L"XX", L"aXXbXXc"}, {L"XXX", L"XX", L"", L"X"}, {L"abc", L"X", L"y", L"abc"},
+        {L"abc", L"", L"y", L"abc"},         {L"", L"X", L"y", L""},
     };
     for (const Case& c : cases) {
         std::wstring text = c.text;

@@ -28,14 +28,19 @@ TEST(ServiceAnswersTest, DecimalsReadLikeTheRuntimeAndSaturate) {
         {"99999999999999999999999", INT_MAX},
         {"-2147483648", INT_MIN},
         {"-99999999999999999999999", INT_MIN},
-        {"\xc2\xa0" "5", 0},
+        {"\xc2\xa0"
+         "5",
+         0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadDecimal(std::string(c.text)), c.value) << c.text;
         std::wstring wide(c.text, c.text + strlen(c.text));
         EXPECT_EQ(ReadDecimal(wide), c.value) << c.text;
     }
-    EXPECT_EQ(ReadDecimal(std::wstring(L"\x3000" L"5")), 0) << "wide blanks beyond ASCII do not count";
+    EXPECT_EQ(ReadDecimal(std::wstring(L"\x3000"
+                                       L"5")),
+              0)
+        << "wide blanks beyond ASCII do not count";
     EXPECT_EQ(ReadDecimal(std::wstring(L"\xff11")), 0) << "nor do wide digits";
 }
 
@@ -72,12 +77,8 @@ TEST(ServiceAnswersTest, OptionNumbersAreEveryPieceBetweenCommas) {
         const wchar_t* text;
         std::vector<int> options;
     } cases[] = {
-        {L"3,1", {3, 1}},
-        {L"2,x,4,", {2, 0, 4, 0}},
-        {L" -2, 7z", {-2, 7}},
-        {L",", {0, 0}},
-        {L"5", {5}},
-        {L"1,99999999999", {1, INT_MAX}},
+        {L"3,1", {3, 1}}, {L"2,x,4,", {2, 0, 4, 0}},        {L" -2, 7z", {-2, 7}}, {L",", {0, 0}},
+        {L"5", {5}},      {L"1,99999999999", {1, INT_MAX}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitOptionNumbers(c.text), c.options);
 }
@@ -141,10 +142,7 @@ TEST(ServiceAnswersTest, ActivityAnswerMustNameTheMachineAfterItsFirstCharacter)
         std::string plain;
         bool names;
     } cases[] = {
-        {"{\"mid2\":\"M2-7f3a\"}", true},
-        {"xM2-7f3a", true},
-        {"M2-7f3a", false},
-        {"{\"mid2\":\"other\"}", false},
+        {"{\"mid2\":\"M2-7f3a\"}", true},      {"xM2-7f3a", true}, {"M2-7f3a", false}, {"{\"mid2\":\"other\"}", false},
         {std::string("x\0M2-7f3a", 9), false},
     };
     for (const Case& c : cases) EXPECT_EQ(ActivityAnswerNames(EncipherActivityText(c.plain), mid2), c.names) << c.plain;
