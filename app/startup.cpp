@@ -132,7 +132,7 @@ void RunUninstallRoad(HINSTANCE instance) {
     int code = UninstallTask()->PreInitCheck();
     if (code != kPreInitOk) {
         Log(L"pre init check failed, ret = %d", code);
-        ShowMessage(nullptr, GetStartupErrorText(code), MB_OK);
+        ShowMessageBox(GetStartupErrorText(code), MB_OK);
         ReportStartupFailure(L"PreInitCheck:" + std::to_wstring(code));
         Sleep(kFailureWaitMs);
         return;
@@ -154,10 +154,10 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
     std::wstring installDir;
     if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
         Log(L"installation directory not registered or missing, exit");
-        ShowMessage(nullptr, kDamagedText, MB_OK);
+        ShowMessageBox(kDamagedText, MB_OK);
     } else if (!IsProductInstallDirectory(installDir, std::wstring())) {
         Log(L"installation directory is not the product's, refused: %s", installDir.c_str());
-        ShowMessage(nullptr, kDamagedText, MB_OK);
+        ShowMessageBox(kDamagedText, MB_OK);
     } else {
         UninstallTask()->SetInstallDir(installDir.c_str());
         SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
@@ -181,7 +181,7 @@ const wchar_t* GetStartupErrorText(int code) {
 }
 
 void ShowDamagedPrompt() {
-    if (ShowMessage(nullptr, kDamagedText, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (ShowMessageBox(kDamagedText, MB_YESNO) != IDYES) return;
     SHELLEXECUTEINFOW info = {sizeof(info)};
     info.lpVerb = L"open";
     info.lpFile = Product::kDownloadPage;
@@ -217,7 +217,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
     const bool relaunched = parser->HasKey(L"/READYUNINSTALL");
     if (!InstanceGuard().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
-        ShowMessage(nullptr, kAlreadyRunningText, MB_OK);
+        ShowMessageBox(kAlreadyRunningText, MB_OK);
         if (relaunched) RemoveOwnDirectory();
     } else if (!relaunched) {
         RunFirstStartRoad(*parser);

@@ -7,6 +7,7 @@
 #include "base/cipher.h"
 #include "base/product.h"
 #include "base/registry.h"
+#include "net/report_text.h"
 
 const wchar_t kOemTableKey[] = L"3D41B7E0-9A2C-4F65-8E13-C0A7D25B6F48";
 
@@ -51,17 +52,5 @@ std::wstring COemDomainTable::Rewrite(const std::wstring& name, const std::wstri
     if (!m_on) return url;
     auto entry = m_table.find(name);
     if (entry == m_table.end()) return url;
-    size_t scheme = url.find(L"://");
-    if (scheme == std::wstring::npos) return url;
-    size_t start = scheme + 3;
-    size_t end = url.find(L'/', start);
-    std::wstring host = url.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-    size_t colon = host.find(L':');
-    if (colon != std::wstring::npos && colon != 0) host.resize(colon);
-    if (host.empty()) return url;
-    std::wstring out;
-    size_t at = 0;
-    for (size_t found; (found = url.find(host, at)) != std::wstring::npos; at = found + host.size())
-        out += url.substr(at, found - at) + entry->second;
-    return out + url.substr(at);
+    return ReplaceUrlHost(url, entry->second);
 }

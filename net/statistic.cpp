@@ -15,25 +15,14 @@
 #include "base/singleton.h"
 #include "base/thread.h"
 #include "identity/machine_id.h"
+#include "net/report_text.h"
 #include "net/report_values.h"
 #include "net/service_hosts.h"
 
 namespace {
 
-constexpr wchar_t kUrlPath[] = L"/korvel?pid={pid}&type={type}&action={action}&appver={ver}&mid={mid}&mid2={mid2}";
 constexpr DWORD kFirstAdapterBuffer = 648;
 constexpr size_t kIdChars = 260;
-
-// Every occurrence, scanning on after each inserted value.
-void ReplaceAll(std::wstring* text, const wchar_t* placeholder, const std::wstring& value) {
-    std::wstring key = placeholder;
-    if (text->find(key) == std::wstring::npos) return;
-    std::wstring out;
-    size_t at = 0;
-    for (size_t found; (found = text->find(key, at)) != std::wstring::npos; at = found + key.size())
-        out += text->substr(at, found - at) + value;
-    *text = out + text->substr(at);
-}
 
 std::atomic<long> g_pendingReports{0};
 
@@ -81,16 +70,7 @@ std::wstring CStatistic::BuildUrl(const wchar_t* type, const wchar_t* action, co
     if (!action || !*action || !type || !*type) return std::wstring();
     _BaseModule::CAutoLocker guard(&m_fieldsLock);
     FillDefaults();
-    std::wstring url = std::wstring(L"http://") + ServiceHosts::Statistics() + kUrlPath;
-    ReplaceAll(&url, L"{type}", type);
-    ReplaceAll(&url, L"{action}", action);
-    ReplaceAll(&url, L"{ver}", m_appver);
-    ReplaceAll(&url, L"{modver}", m_modver);
-    ReplaceAll(&url, L"{mid}", m_mid);
-    ReplaceAll(&url, L"{mid2}", m_mid2);
-    ReplaceAll(&url, L"{pid}", m_pid);
-    if (extra) url += extra;
-    return url;
+    return StatisticUrl(ServiceHosts::Statistics(), type, action, extra, {m_appver, m_mid, m_pid, m_modver, m_mid2});
 }
 
 // Under the fields lock: a field once filled is never refreshed.

@@ -1,6 +1,5 @@
 #include "net/uninstall_config.h"
 
-#include <stdlib.h>
 #include <wctype.h>
 
 #include "base/log.h"
@@ -9,31 +8,11 @@
 #include "base/registry.h"
 #include "base/singleton.h"
 #include "base/text.h"
-#include "cJSON.h"
 #include "net/report_values.h"
+#include "net/service_answers.h"
 #include "net/service_hosts.h"
 
 namespace {
-
-// Owns one parsed JSON document.
-struct JsonDocument {
-    explicit JsonDocument(const char* text) : root(text ? cJSON_Parse(text) : nullptr) {}
-    ~JsonDocument() { cJSON_Delete(root); }
-    JsonDocument(const JsonDocument&) = delete;
-    JsonDocument& operator=(const JsonDocument&) = delete;
-    cJSON* root;
-};
-
-// "errno" must be the number 0; missing or not a number counts as a failure.
-bool ErrnoIsZero(const cJSON* root) {
-    const cJSON* code = cJSON_GetObjectItemCaseSensitive(root, "errno");
-    return cJSON_IsNumber(code) && code->valuedouble == 0;
-}
-
-std::string StringField(const cJSON* object, const char* name, const char* fallback) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsString(item) && item->valuestring ? item->valuestring : fallback;
-}
 
 bool IsFinal(const HttpTaskInfo* info) {
     return info && (info->state == kHttpFinished || info->state == kHttpFailed);
@@ -61,8 +40,6 @@ IHttpTask* StartConfigRequest(const wchar_t* path, CHttpTaskHolder* holder, IHtt
 }
 
 }  // namespace
-
-int ReadDecimal(const std::string& text) { return atoi(text.c_str()); }
 
 std::wstring RemoteConfigQuery() {
     std::wstring appver = ReportFileVersion(Paths::Join(InstallDirectory(), Product::kMainProgram));
@@ -95,19 +72,9 @@ void UninstallFeedbackConfig::ReleaseRequest() {
 }
 
 bool UninstallFeedbackConfig::ParseOptions(const char* body, std::vector<int>* options) {
-    JsonDocument json(body);
-    if (!json.root || !ErrnoIsZero(json.root)) return false;
-    std::string data = StringField(json.root, "data", "");
-    if (data.empty()) return false;
-    options->clear();
-    std::wstring text = AnsiToWide(data);
-    size_t at = 0;
-    for (;;) {
-        size_t comma = text.find(L',', at);
-        options->push_back(ReadDecimal(WideToAnsi(text.substr(at, comma == std::wstring::npos ? comma : comma - at))));
-        if (comma == std::wstring::npos) break;
-        at = comma + 1;
-    }
+    std::string data;
+    if (!ReadOptionsData(body, &data)) return false;
+    *options = SplitOptionNumbers(AnsiToWide(data));
     return true;
 }
 
@@ -137,14 +104,9 @@ std::wstring CUninstallConfig::GetQuestionnaireUrl() {
 void CUninstallConfig::ReleaseRequest() { m_holder.Drop(); }
 
 bool CUninstallConfig::ParseQuestionnaire(const char* body, std::wstring* url) {
-    JsonDocument json(body);
-    if (!json.root || !ErrnoIsZero(json.root)) return false;
-    const cJSON* data = cJSON_GetObjectItemCaseSensitive(json.root, "data");
-    const cJSON* questionnaire = cJSON_IsObject(data) ? cJSON_GetObjectItemCaseSensitive(data, "uninstall_questionnaire")
-                                                      : nullptr;
-    if (!cJSON_IsObject(questionnaire)) return false;
-    if (ReadDecimal(StringField(questionnaire, "status", "0")) == 0) return false;
-    *url = Utf8ToWideText(StringField(questionnaire, "url", ""));
+    std::string address;
+    if (!ReadQuestionnaire(body, &address)) return false;
+    *url = Utf8ToWideText(address);
     return true;
 }
 

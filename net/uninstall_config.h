@@ -7,6 +7,7 @@
 #include "base/lock.h"
 #include "base/scoped.h"
 #include "net/http_task_holder.h"
+#include "net/service_answers.h"
 
 // The remote uninstall configuration: two GET requests to the product web service, each answered with
 // JSON, each with working defaults when the library, the network or the answer is missing.
@@ -71,6 +72,3 @@ CUninstallConfig* RemoteUninstallConfig();
 
 // "appver=%s&modver=%s&pid=%s" of the product's installation on this machine (both requests).
 std::wstring RemoteConfigQuery();
-// A decimal integer as the runtime reads one: leading white space and a sign accepted, reading stops
-// at the first non-digit, no digits give 0.
-int ReadDecimal(const std::string& text);

@@ -7,42 +7,12 @@
 #include "base/signature.h"
 #include "base/text.h"
 #include "net/http_task_holder.h"
+#include "net/report_text.h"
 #include "net/report_values.h"
 #include "net/service_hosts.h"
 
 namespace {
-
 constexpr wchar_t kAnswerKey[] = L"tavnoreq";
-constexpr wchar_t kAnswerTemplate[] =
-    L"{\"mid\":\"{MID}\",\t\"appver\":\"{APPVER}\", \t\"modver\":\"{MODVER}\", \t\"check\":\"{CHECK}\", "
-    L"\t\"contact\":\"{CONTACT}\" \t}";
-
-void ReplaceAll(std::wstring* text, const std::wstring& key, const std::wstring& value) {
-    std::wstring out;
-    size_t at = 0;
-    for (size_t found; (found = text->find(key, at)) != std::wstring::npos; at = found + key.size())
-        out += text->substr(at, found - at) + value;
-    *text = out + text->substr(at);
-}
-
-// The contact is typed by the user: a quote or backslash in it must not break the JSON text.
-std::wstring JsonEscape(const std::wstring& value) {
-    std::wstring out;
-    for (wchar_t c : value) {
-        if (c == L'"' || c == L'\\') {
-            out += L'\\';
-            out += c;
-        } else if (c < 0x20) {
-            wchar_t code[8];
-            wsprintfW(code, L"\\u%04x", static_cast<unsigned>(c));
-            out += code;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 CUpLoadMgr& CUpLoadMgr::Instance() {
@@ -143,13 +113,7 @@ void CUploader::BindNetworkLibrary() {
 }
 
 std::wstring CUploader::AnswerText() const {
-    std::wstring text = kAnswerTemplate;
-    ReplaceAll(&text, L"{MID}", JsonEscape(m_mid));
-    ReplaceAll(&text, L"{APPVER}", JsonEscape(m_appver));
-    ReplaceAll(&text, L"{MODVER}", JsonEscape(m_modver));
-    ReplaceAll(&text, L"{CHECK}", JsonEscape(m_check));
-    ReplaceAll(&text, L"{CONTACT}", JsonEscape(m_contact));
-    return text;
+    return FeedbackAnswerText(m_mid, m_appver, m_modver, m_check, m_contact);
 }
 
 int CUploader::SubmitAnswer(const std::wstring& check, const std::wstring& contact) {

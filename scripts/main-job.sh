@@ -2,7 +2,8 @@
 # The main job on a fresh machine: set-up, the x86_64 build, the simulated Korvelia product installed into a
 # fresh Wine prefix, a report of the machine, a silent uninstall started from the installation directory
 # (as a user would start it) with the reference web services on loopback standing in for the product's,
-# what reached those services, a second report of what is left, and the run time.
+# what reached those services, a second report of what is left, then an interactive uninstall through the
+# wizard with real clicks and a picture of every window, and the run time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -90,4 +91,9 @@ echo "== what reached the web services"
 "${services[@]}" dump --db "$build/services/requests.sqlite"
 
 scripts/report-state.sh "$state" "after" "$install_dir"
+# The same product uninstalled as most users do it: the wizard, driven with real clicks from the X side.
+# Each window is photographed into the README's picture folder.
+echo "== interactive uninstall: the wizard driven with xdotool (pictures in docs/pictures/)"
+scripts/wizard-run.sh "$state" "$build/bin" --shots docs/pictures --services "127.0.0.1:$service_port" cancel two-remedies keep survey boxes
+rm -f docs/pictures/failure.png
 echo "main job took $(( $(date +%s) - start )) s"

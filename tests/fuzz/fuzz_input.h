@@ -31,18 +31,28 @@ public:
         return bytes;
     }
     std::string Rest() { return Bytes(m_size - m_at); }
+    // A length byte, then up to that many bytes or UTF-16 units: one of several texts of an input.
+    std::string Text() { return Bytes(Byte()); }
+    std::wstring Utf16Text() {
+        std::wstring text;
+        for (size_t units = Byte(); units > 0 && m_size - m_at >= 2; --units) text.push_back(Utf16Unit());
+        return text;
+    }
     // The rest as UTF-16 code units (little-endian pairs), as Windows hands wide texts over: any unit,
     // lone surrogates and zeros included.
     std::wstring RestAsUtf16() {
         std::wstring text;
-        while (m_size - m_at >= 2) {
-            text.push_back(wchar_t(m_data[m_at] | (m_data[m_at + 1] << 8)));
-            m_at += 2;
-        }
+        while (m_size - m_at >= 2) text.push_back(Utf16Unit());
         return text;
     }
 
 private:
+    wchar_t Utf16Unit() {
+        wchar_t unit = wchar_t(m_data[m_at] | (m_data[m_at + 1] << 8));
+        m_at += 2;
+        return unit;
+    }
+
     const uint8_t* m_data;
     size_t m_size;
     size_t m_at = 0;

@@ -32,6 +32,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blowfish  # noqa: E402
+import retention  # noqa: E402
 
 ACTIVITY_KEY = b"e7a1d450-6b3f-4c2e-8d91-2f0b6c38a5e7"
 ACTIVITY_PATH = "/pc/ud/dogsun"
@@ -51,6 +52,8 @@ DEFAULT_ANSWERS = {
     "/inst/uninst.php": {"mode": "raw", "body": "ok"},
     ACTIVITY_PATH: {"mode": "activity"},
 }
+# The retention endpoints answer from what the caller sent (tools/webservice/retention.py).
+DEFAULT_ANSWERS.update({path: {"mode": "retention"} for path in retention.PATHS})
 
 
 class RequestLog:
@@ -153,6 +156,7 @@ class Handler(BaseHTTPRequestHandler):
             decoded = decipher_activity(body, self.headers.get("Content-Type", ""))
         self.server.log.add(self.command, self.headers.get("Host", ""), url.path, url.query,
                             dict(self.headers.items()), body, decoded)
+        self.request_body = body
         self.answer(self.server.answer_for(url.path), decoded)
 
     def answer(self, reply, decoded):
@@ -170,6 +174,9 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_endless(status)
         if mode == "activity":
             payload = self.activity_answer(decoded).encode()
+        elif mode == "retention":
+            payload = json.dumps(retention.answer(urllib.parse.urlsplit(self.path).path, self.request_body),
+                                 ensure_ascii=False, separators=(",", ":")).encode()
         elif mode == "raw" or isinstance(reply.get("body"), str):
             payload = str(reply.get("body", "")).encode("utf-8")
         else:
@@ -240,6 +247,7 @@ class Handler(BaseHTTPRequestHandler):
             with self.server.answers_lock:
                 self.server.answers.clear()
             self.server.log.clear()
+            retention.reset()
             return self.reply({"ok": 1})
         if url.path == "/__control/requests":
             path = urllib.parse.parse_qs(url.query).get("path", [None])[0]

@@ -1,16 +1,225 @@
 #include "ui/windows/message_box.h"
 
+#include <windowsx.h>
+
 #include <atomic>
 
+#include "ui/toolkit/skin_table.h"
+#include "ui/windows/control_builder.h"
+#include "ui/windows/window_place.h"
+
 namespace {
+
 std::atomic<bool> g_suppressed{false};
-constexpr wchar_t kCaption[] = L"Korvelia";
+
+constexpr wchar_t kTitle[] = L"Korvelia卸载";
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kGreyText = 0x888888;
+
+struct ButtonPair {
+    int primary;  // right, blue
+    const wchar_t* primaryText;
+    int secondary;  // left, grey
+    const wchar_t* secondaryText;
+};
+
+// In an OK/Cancel box the prominent button is "取消": leaving is the safe answer.
+ButtonPair ButtonsOf(int type) {
+    switch (type & 0xF) {
+        case MB_OK: return {IDOK, L"确定", 0, nullptr};
+        case MB_OKCANCEL: return {IDCANCEL, L"取消", IDOK, L"确定"};
+        case MB_YESNO: return {IDYES, L"是", IDNO, L"否"};
+        default: return {0, nullptr, 0, nullptr};
+    }
+}
+
 }  // namespace
 
 void SetMessageBoxesSuppressed(bool suppressed) { g_suppressed.store(suppressed); }
 bool MessageBoxesSuppressed() { return g_suppressed.load(); }
 
-int ShowMessage(HWND owner, const wchar_t* text, UINT buttons) {
+int ShowMessageBox(const std::wstring& text, UINT type) {
     if (g_suppressed.load()) return -1;
-    return MessageBoxW(owner, text, kCaption, buttons | MB_SETFOREGROUND);
+    CMessageBox box(text, type);
+    return box.DoModal();
+}
+
+CMessageBox::CMessageBox(const std::wstring& text, UINT type)
+    : m_root(new CLayerControlRootView), m_type(static_cast<int>(type & 0xF)), m_text(text) {}
+
+CMessageBox::~CMessageBox() {
+    m_root.reset();
+    ReleaseSurface();
+}
+
+int CMessageBox::DoModal() {
+    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogId), GetActiveWindow(),
+                                     &CMessageBox::DialogProc, reinterpret_cast<LPARAM>(this));
+    return static_cast<int>(result);
+}
+
+INT_PTR CALLBACK CMessageBox::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CMessageBox* self = reinterpret_cast<CMessageBox*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (msg == WM_INITDIALOG) {
+        self = reinterpret_cast<CMessageBox*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        self->m_hwnd = hwnd;
+    }
+    return self ? self->HandleMessage(msg, wParam, lParam) : FALSE;
+}
+
+INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    const UINT flags = static_cast<UINT>(wParam);
+    BOOL handled = FALSE;
+    switch (msg) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            return TRUE;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(m_hwnd, &paint);
+            if (m_surfaceDc) BitBlt(dc, 0, 0, kWidth, kHeight, m_surfaceDc, 0, 0, SRCCOPY);
+            EndPaint(m_hwnd, &paint);
+            return TRUE;
+        }
+        case WM_PRINTCLIENT:
+            if (m_surfaceDc) BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, kWidth, kHeight, m_surfaceDc, 0, 0, SRCCOPY);
+            return TRUE;
+        case WM_ERASEBKGND:
+            SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 1);
+            return TRUE;
+        case WM_CLOSE:
+            EndDialog(m_hwnd, IDCLOSE);
+            return TRUE;
+        case WM_NCHITTEST: {
+            // Dragged by its background, title and message; buttons stay clickable.
+            POINT pt = {x, y};
+            ScreenToClient(m_hwnd, &pt);
+            ILayerControl* control = m_root->ChildFromPoint(pt.x, pt.y);
+            SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, control && !control->IsDragThrough() ? HTCLIENT : HTCAPTION);
+            return TRUE;
+        }
+        case WM_SETCURSOR:
+            m_root->OnSetCursor(m_hwnd, LOWORD(lParam), HIWORD(lParam), handled);
+            if (!handled) return FALSE;
+            SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        case WM_COMMAND: {
+            int id = LOWORD(wParam);
+            if (id == kCloseId) EndDialog(m_hwnd, IDCLOSE);
+            else if (m_secondaryResult > 0 && id == m_secondaryResult) EndDialog(m_hwnd, m_secondaryResult);
+            else if (m_primaryResult > 0 && id == m_primaryResult) EndDialog(m_hwnd, m_primaryResult);
+            else return FALSE;
+            return TRUE;
+        }
+        case WM_MOUSEMOVE:
+            m_root->OnMouseMove(flags, x, y);
+            if (m_mouseOutside) {
+                TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hwnd, HOVER_DEFAULT};
+                TrackMouseEvent(&track);
+                m_mouseOutside = FALSE;
+            }
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            SetCapture(m_hwnd);
+            m_root->OnLButtonDown(flags, x, y, handled);
+            return TRUE;
+        case WM_LBUTTONUP:
+            m_root->OnLButtonUp(flags, x, y, handled);
+            ReleaseCapture();
+            return TRUE;
+        case WM_MOUSEHOVER:
+            m_root->OnMouseEnter(flags, x, y);
+            return TRUE;
+        case WM_MOUSELEAVE:
+            if (!m_mouseOutside) {
+                m_root->OnMouseLeave();
+                m_mouseOutside = TRUE;
+            }
+            return TRUE;
+        case WM_LAYER_INVALIDATE:
+            InvalidateLayer(reinterpret_cast<RECT*>(lParam), TRUE);
+            return TRUE;
+        case WM_DESTROY:
+            m_root->OnDestroy();
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+void CMessageBox::OnInitDialog() {
+    LONG_PTR exStyle = GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE);
+    if (!(exStyle & WS_EX_TOOLWINDOW)) SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, exStyle | WS_EX_TOOLWINDOW);
+    SetWindowPos(m_hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE);
+
+    HDC dialogDc = GetDC(m_hwnd);
+    m_surfaceDc = CreateCompatibleDC(dialogDc);
+    m_surface = CreateCompatibleBitmap(dialogDc, kWidth, kHeight);
+    ReleaseDC(m_hwnd, dialogDc);
+    if (m_surfaceDc && m_surface) m_oldSurface = SelectObject(m_surfaceDc, m_surface);
+
+    CenterWindowOnOwnerOrWorkArea(m_hwnd);
+    // A box must be answered: it comes to the front. A box of start-up has no owner and may stand beside
+    // another program's window (the running uninstaller that a second start has just raised): it stays
+    // above it.
+    if (!GetWindow(m_hwnd, GW_OWNER)) SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(m_hwnd);
+    RECT client = {};
+    GetClientRect(m_hwnd, &client);
+    m_root->Create(m_hwnd, this, -1, client);
+    BuildControls();
+    InvalidateLayer(nullptr, TRUE);
+}
+
+void CMessageBox::BuildControls() {
+    RECT client = {};
+    GetClientRect(m_hwnd, &client);
+    const int right = client.right, bottom = client.bottom;
+    CControlBuilder add(this, m_root.get());
+    add.Picture(0, client, Skin::kImageDialogBackground);
+    add.Label(0, CControlBuilder::At(50, 0, 200, 50), kTitle, kWhite, Skin::kFont17, TextFlags::kVCenter);
+    add.Label(0, CControlBuilder::At(0, 110, right, 32), m_text, kGreyText, Skin::kFont17, TextFlags::kHCenter);
+
+    ButtonPair buttons = ButtonsOf(m_type);
+    m_primaryResult = buttons.primary;
+    m_secondaryResult = buttons.secondary;
+    if (buttons.primary)
+        add.Button(buttons.primary, CControlBuilder::At(right - 126, bottom - 60, 106, 40), Skin::kImageBlueButton,
+                   buttons.primaryText, kWhite, Skin::kFont14);
+    if (buttons.secondary)
+        add.Button(buttons.secondary, CControlBuilder::At(right - 252, bottom - 60, 106, 40), Skin::kImageGreyButton,
+                   buttons.secondaryText, kGreyText, Skin::kFont14);
+    add.Button(kCloseId, CControlBuilder::At(right - 38, 16, 18, 18), Skin::kImageDialogClose);
+}
+
+BOOL CMessageBox::PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return PostMessageW(m_hwnd, msg, wParam, lParam);
+}
+
+LRESULT CMessageBox::SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return SendMessageW(m_hwnd, msg, wParam, lParam);
+}
+
+// The box is small: every change redraws the whole tree into the surface at once.
+void CMessageBox::InvalidateLayer(RECT* heapRect, BOOL) {
+    delete heapRect;
+    if (!m_surfaceDc) return;
+    RECT client = {0, 0, kWidth, kHeight};
+    FillRect(m_surfaceDc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    m_root->Draw(m_surfaceDc);
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void CMessageBox::ReleaseSurface() {
+    if (m_surfaceDc) {
+        if (m_oldSurface) SelectObject(m_surfaceDc, m_oldSurface);
+        DeleteDC(m_surfaceDc);
+        m_surfaceDc = nullptr;
+    }
+    if (m_surface) {
+        DeleteObject(m_surface);
+        m_surface = nullptr;
+    }
 }

@@ -1,9 +1,65 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
+#include "ui/toolkit/layer_group.h"
+#include "ui/toolkit/layer_host.h"
+
 // While set (silent runs), every message box returns -1 at once instead of showing.
 void SetMessageBoxesSuppressed(bool suppressed);
 bool MessageBoxesSuppressed();
 
-// Shows `text` with the given MB_* buttons; returns the button id, or -1 when boxes are suppressed.
-int ShowMessage(HWND owner, const wchar_t* text, UINT buttons);
+// The skinned modal message box (dialog resource 249) owned by the active window. `type` & 0xF:
+// MB_OK, MB_OKCANCEL or MB_YESNO (other types show only the close cross). Returns the pressed
+// button's IDOK/IDCANCEL/IDYES/IDNO, IDCLOSE (8) for the close cross or WM_CLOSE, and -1 when boxes
+// are suppressed or the dialog cannot be made.
+int ShowMessageBox(const std::wstring& text, UINT type);
+
+// One message box on the stack of ShowMessageBox: a dialog that hosts a control tree and paints it
+// through a memory surface.
+class CMessageBox : public ILayerWindow {
+public:
+    static constexpr int kWidth = 542;
+    static constexpr int kHeight = 255;
+    static constexpr int kDialogId = 249;
+    static constexpr int kCloseId = 1000;
+
+    CMessageBox(const std::wstring& text, UINT type);
+    ~CMessageBox();
+    CMessageBox(const CMessageBox&) = delete;
+    CMessageBox& operator=(const CMessageBox&) = delete;
+
+    int DoModal();
+
+    // ILayerWindow
+    BOOL GetShowFrames() override { return FALSE; }
+    void SetShowFrames(BOOL) override {}
+    HWND GetHWND() override { return m_hwnd; }
+    void ShowTooltip(BOOL, const std::wstring&) override {}
+    BOOL SetLayerTimer(UINT, UINT) override { return TRUE; }
+    BOOL KillLayerTimer(UINT) override { return TRUE; }
+    BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnInitDialog();
+    void BuildControls();
+    void CenterOnOwner();
+    void ReleaseSurface();
+
+    HWND m_hwnd = nullptr;
+    std::unique_ptr<CLayerControlRootView> m_root;
+    HDC m_surfaceDc = nullptr;
+    HBITMAP m_surface = nullptr;
+    HGDIOBJ m_oldSurface = nullptr;
+    BOOL m_mouseOutside = TRUE;
+    int m_type;
+    int m_primaryResult = 0;
+    int m_secondaryResult = 0;
+    std::wstring m_text;
+};

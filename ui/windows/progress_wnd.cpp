@@ -1,13 +1,23 @@
 #include "ui/windows/progress_wnd.h"
 
+#include <shellapi.h>
 #include <stdio.h>
 
 #include "base/log.h"
 #include "base/registry.h"
 #include "engine/uninstall_task.h"
 #include "net/lifetime_report.h"
+#include "net/statistic.h"
+#include "net/uninstall_config.h"
+#include "ui/toolkit/skin_table.h"
+#include "ui/windows/control_builder.h"
+#include "ui/windows/window_place.h"
 
 namespace {
+
+constexpr COLORREF kTextGrey = 0x666666;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kGreyCaption = 0x888888;
 
 // "unistdate": when the product was uninstalled, kept for a later installation.
 void WriteUninstallDate() {
@@ -24,23 +34,146 @@ void WriteUninstallDate() {
                    static_cast<DWORD>(n * sizeof(wchar_t)));
 }
 
-}  // namespace
-
-void CProgressWnd::ShowWnd() {
-    // The visible progress page belongs to the interactive wizard; both runs start the engine here.
-    m_started = m_task->StartUninstall(this) != FALSE;
-    // Without its thread the engine never calls back: end the run now instead of waiting for it.
-    if (!m_started && m_notify) PostMessageW(m_notify, WM_WIZARD_STEP, kStepProgress, 0);
+void Report(const wchar_t* action) {
+    if (CStatistic* statistics = Statistics()) statistics->Report(action, nullptr, 0);
 }
 
-void CProgressWnd::OnUninstallStart() { m_installDate = ReadInstallDate(); }
+std::wstring QuestionnaireUrl() {
+    CUninstallConfig* config = RemoteUninstallConfig();
+    return config ? config->GetQuestionnaireUrl() : std::wstring();
+}
+
+}  // namespace
+
+bool CProgressWnd::Start() {
+    if (!m_silent) {
+        CLayerStepWnd::ShowWnd();
+        // Keys (Alt+F4 among them) reach this window, not the hidden one before it.
+        if (IsAlive()) SetForegroundWindow(Handle());
+    }
+    if (!m_task->StartUninstall(this)) return false;
+    m_started = true;
+    return true;
+}
+
+void CProgressWnd::OnInitLayer() {
+    PlaceAtAnchor(Handle(), m_anchorWnd, kWidth, kHeight);
+    RECT client = {0, 0, kWidth, kHeight};
+    const int right = client.right, bottom = client.bottom;
+    CControlBuilder add(this, RootView());
+    add.Picture(0, client, Skin::kImageWindowBackground, &Skin::kBackgroundCentre);
+    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
+    add.Label(kRunningText, CControlBuilder::At(0, 110, right, 23), L"正在卸载...", kTextGrey, Skin::kFont17,
+              TextFlags::kVCenter | TextFlags::kHCenter);
+    m_bar = add.Progress(kBar, CControlBuilder::At(26, 163, 489, 23), Skin::kImageProgressBack,
+                         Skin::kImageProgressBar);
+    add.Label(kThanksText, CControlBuilder::At(0, 110, right, 20), L"卸载已经完成，感谢您的使用。期待与你下次再见。",
+              kTextGrey, Skin::kFont17, TextFlags::kHCenter)
+        ->SetVisible(FALSE, FALSE);
+    add.Button(kDone, CControlBuilder::At(123, 170, 296, 41), Skin::kImageLargeBlueButton, L"完成", kWhite,
+               Skin::kFont17)
+        ->SetVisible(FALSE, FALSE);
+
+    m_completion = add.Group(0, RECT{0, 50, right, bottom});
+    m_completion->SetVisible(FALSE, FALSE);
+    CControlBuilder page(this, m_completion);
+    page.Picture(0, CControlBuilder::At(22, 45, 60, 60), Skin::kImageRedEnvelope);
+    page.Label(0, CControlBuilder::At(90, 50, 450, 20), L"卸载完成，是否愿意填写卸载问卷，帮助我们改进产品？", kTextGrey,
+               Skin::kFont17, TextFlags::kVCenter);
+    page.Label(0, CControlBuilder::At(90, 76, 441, 20), L"前1000名参与调研的用户，即可分享大额红包！", kTextGrey,
+               Skin::kFont17, TextFlags::kVCenter);
+    // The outlined button is white inside: its caption is grey, as on every outlined button.
+    page.Button(kDecline, CControlBuilder::At(292, 134, 96, 32), Skin::kImageOutlineButton, L"不愿意", kGreyCaption,
+                Skin::kFont12);
+    page.Button(kAccept, CControlBuilder::At(418, 134, 96, 32), Skin::kImageSmallBlueButton, L"好呀好呀", kWhite,
+                Skin::kFont12);
+}
+
+void CProgressWnd::DrawLayerBackground(HDC hdc, const RECT& client) { FillRectAlpha(hdc, client, 0xFFFFFF, 254); }
+
+bool CProgressWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (CLayerWindowBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result)) return true;
+    switch (msg) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam));
+            result = 0;
+            return true;
+        case WM_CLOSE:
+            // Always handled: before the engine's end the window cannot be closed (Alt+F4 included).
+            if (m_finished) Leave();
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CProgressWnd::OnCommand(int id) {
+    switch (id) {
+        case kClose:
+            if (m_finished) Leave();
+            break;
+        case kDone:
+        case kDecline:
+            Leave();
+            break;
+        case kAccept:
+            OpenQuestionnaire();
+            break;
+        default:
+            break;
+    }
+}
+
+void CProgressWnd::Leave() {
+    HideWnd();
+    NotifyStep(kStepProgress, 0);
+}
+
+void CProgressWnd::OnUninstallStart() {
+    Log(L"OnUninstallStart callback...");
+    m_installDate = ReadInstallDate();
+}
+
+void CProgressWnd::OnProgress(int nProgress) {
+    if (m_bar) m_bar->SetPos(static_cast<unsigned long long>(nProgress < 0 ? 0 : nProgress), TRUE);
+    Log(L"Progress: %d", nProgress);
+}
 
 void CProgressWnd::OnUninstallEnd() {
     if (!m_realEnd.IsValid()) m_realEnd.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     WriteUninstallDate();
     ReportUninstallLifetime(m_installDate);
-    HideWnd();
-    if (m_notify) PostMessageW(m_notify, WM_WIZARD_STEP, kStepProgress, 0);
+    if (m_silent) {
+        HideWnd();
+        NotifyStep(kStepProgress, 0);
+        return;
+    }
+    ShowCompletionPage();
+    InvalidateLayer(nullptr, TRUE);
+    m_finished = TRUE;
+    Log(L"uninstall end callback");
+}
+
+void CProgressWnd::ShowCompletionPage() {
+    CLayerControlRootView* root = RootView();
+    if (ILayerControl* bar = root->FindChild(kBar)) bar->SetVisible(FALSE, FALSE);
+    if (ILayerControl* running = root->FindChild(kRunningText)) running->SetVisible(FALSE, FALSE);
+    if (!QuestionnaireUrl().empty()) {
+        if (m_completion) m_completion->SetVisible(TRUE, FALSE);
+        Report(L"question_show");
+        return;
+    }
+    if (ILayerControl* thanks = root->FindChild(kThanksText)) thanks->SetVisible(TRUE, FALSE);
+    if (ILayerControl* done = root->FindChild(kDone)) done->SetVisible(TRUE, FALSE);
+}
+
+void CProgressWnd::OpenQuestionnaire() {
+    std::wstring url = QuestionnaireUrl();
+    if (url.find(L"http") == std::wstring::npos) url = L"http://" + url;
+    ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    Report(L"question_yes");
+    Leave();
 }
 
 void CProgressWnd::OnRealUninstallEnd() {

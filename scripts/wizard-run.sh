@@ -1,0 +1,371 @@
+#!/usr/bin/env bash
+# The interactive uninstall driven as a user drives it, with real X input (scripts/ui-drive.sh), in a
+# prefix made by scripts/wine-prefix.sh. Each run installs the simulated product with its installer,
+# starts "Uninstall.exe" from the installation directory and follows the wizard through the relaunched
+# copy; every window is checked (size, place, what a click does) and, with --shots, photographed.
+#
+#   wizard-run.sh <state dir> <bin dir> [--shots DIR] [--services HOST:PORT] [runs...]
+#
+# <bin dir> holds korvel_setup.exe (with the Uninstall.exe and 7z.dll it installs) and, when built with
+# the tests, post_message.exe.
+# --services: the reference web services (tools/webservice) of the build, for the runs that set answers.
+# Runs (all by default, "two-remedies" and "survey" only with --services):
+#   cancel        four remedies, a card click, the close cross: the product stays
+#   solve         "解决问题" with the advertisement remedy: its registry values, the product stays
+#   two-remedies  two remedies from the web service: the short window, cards at 189
+#   keep          the whole wizard with "保留收藏" ticked: the product goes, the user data stays; a second
+#                 start meanwhile raises the leaving-reason window
+#   remove        the whole wizard with "保留收藏" unticked: the user data goes too
+#   survey        the completion page with a questionnaire address from the web service
+#   boxes         the start-up message boxes (damaged program, damaged 7z.dll), and none with /S
+# Prints one line per check; exits non-zero at the first failure.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+state=${1:?state dir}
+bin=${2:?bin dir}
+shift 2
+shots= services=
+runs=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --shots) shots=$2; shift 2 ;;
+    --services) services=$2; shift 2 ;;
+    *) runs+=("$1"); shift ;;
+  esac
+done
+if [ ${#runs[@]} -eq 0 ]; then
+  runs=(cancel solve keep remove boxes)
+  [ -n "$services" ] && runs=(cancel solve two-remedies keep remove survey boxes)
+fi
+[ -n "$shots" ] && mkdir -p "$shots"
+
+state=$(cd "$state" && pwd)
+export KORVEL_WINE_STATE=$state WINEPREFIX=$state/prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" DISPLAY
+DISPLAY=$(cat "$state/display")
+install_dir='C:\Program Files\Korvelia'
+install_unix=$WINEPREFIX/drive_c/Program\ Files/Korvelia
+win=
+work=$(mktemp -d)
+
+drive() { "$root/scripts/ui-drive.sh" "$state" "$@"; }
+fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && import -window root "$shots/failure.png"; exit 1; }
+ok() { echo "ok: $*"; }
+log_file() { ls "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log 2>/dev/null | head -n 1; }
+log_text() { local f; f=$(log_file); [ -n "$f" ] && iconv -f GBK -t UTF-8 "$f" 2>/dev/null | tr -d '\r'; }
+# Whether the log has a line with the text (read whole first: grep -q ending early fails a pipe).
+log_has() { grep -qF -- "$1" <<<"$(log_text)"; }
+user_data() { ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Orbwp 2>/dev/null | head -n 1; }
+# Process ids of the uninstallers running in this prefix (other prefixes on the machine are not ours).
+uninstaller_pids() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' 2>/dev/null < "$proc/environ")" || continue
+    grep -qi 'uninstall\.exe' <<<"$(tr '\0' ' ' 2>/dev/null < "$proc/cmdline")" && echo "${proc#/proc/}"
+  done
+}
+uninstallers() { uninstaller_pids | wc -l; }
+# A run that failed half-way must not leave an uninstaller (and its instance guard) to the next test.
+cleanup() {
+  local pid
+  for pid in $(uninstaller_pids); do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+service() {  # POST a control request to the reference services
+  python3 - "$services" "$1" "$2" <<'EOF'
+import sys, urllib.request
+req = urllib.request.Request("http://%s/__control/%s" % (sys.argv[1], sys.argv[2]), data=sys.argv[3].encode(),
+                             headers={"Content-Type": "application/json"})
+urllib.request.urlopen(req, timeout=10).read()
+EOF
+}
+service_requests() {  # the recorded requests of a path, as JSON
+  python3 -c 'import sys, urllib.request; print(urllib.request.urlopen("http://%s/__control/requests?path=%s" % (sys.argv[1], sys.argv[2]), timeout=10).read().decode())' "$services" "$1"
+}
+
+# "R G B" of a pixel of a picture.
+rgb() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
+is_blue() { local r g b; read -r r g b <<<"$(rgb "$@")"; [ "$b" -gt 180 ] && [ "$r" -lt 120 ]; }
+# A settled picture of a window, and one taken at once (of a window that is changing).
+# Pixels of the progress bar's row (y 174, x 26-514) that show the blue bar.
+bar_width() {
+  convert "$1" -crop 489x1+26+174 +repage -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 { r = $3 + 0; b = $5 + 0; if (b > 180 && r < 120) n++ } END { print n + 0 }'
+}
+grab() { drive shot "$2" "$1" >/dev/null || fail "no picture of window $1"; }
+grab_now() { import -window root -crop "$(drive geometry "$1" | awk '{print $3"x"$4"+"$1"+"$2}')" +repage "$2"; }
+shot() { [ -n "$shots" ] && drive shot "$shots/$1" "$2" >/dev/null; return 0; }
+
+install_product() {  # [channel]
+  rm -f "$(log_file)"
+  local out
+  out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" ${1:+"/channel=$1"} 2>&1) || fail "install: $out"
+  [ -f "$install_unix/qalmex.exe" ] || fail "install left no qalmex.exe"
+}
+
+# Starts the uninstaller from the installation directory; waits for the relaunched copy's main window.
+start_wizard() {
+  drive start "$install_dir\\Uninstall.exe" >/dev/null || fail "start"
+}
+
+wait_no_uninstaller() {
+  for _ in $(seq 300); do [ "$(uninstallers)" -eq 0 ] && return 0; sleep 0.2; done
+  fail "an uninstaller still runs"
+}
+
+# The id of the uninstaller's mapped window of size <W> x <H>, waiting up to <seconds> (default 10).
+window_sized() {
+  local want="$1x$2" id
+  for _ in $(seq $((${3:-10} * 5))); do
+    for id in $(xdotool search --onlyvisible --class '^uninstall\.exe$' 2>/dev/null); do
+      [ "$(xwininfo -id "$id" 2>/dev/null | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w"x"h}')" = "$want" ] &&
+        { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+# Sets $win to the uninstaller's window of size <W> x <H> (failing with <what>), waiting up to <seconds>.
+use_window() {
+  win=$(window_sized "$1" "$2" "${4:-10}") || fail "no $3 of $1 x $2: $(xdotool search --onlyvisible --class '^uninstall\.exe$' | while read -r i; do xwininfo -id "$i" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {printf "%sx%s ", w, h}'; done)"
+}
+place() { drive geometry "$win" | awk '{print $1, $2}'; }
+
+# Checks that exactly card <checked> (0-based) of <count> cards at <top> is ticked in picture <png>.
+cards_ticked() {
+  local png=$1 count=$2 top=$3 checked=$4 i x y
+  for ((i = 0; i < count; i++)); do
+    x=$((65 + (i % 2) * 235 + 190)) y=$((top + (i / 2) * 110 + 6))
+    if [ "$i" -eq "$checked" ]; then is_blue "$png" $x $y || fail "card $i is not ticked"
+    else is_blue "$png" $x $y && fail "card $i is ticked as well as card $checked"; fi
+  done
+  return 0
+}
+
+run_cancel() {
+  install_product
+  start_wizard
+  use_window 542 468 "four-remedy main window" 60
+  grab "$win" "$work/main.png"
+  cards_ticked "$work/main.png" 4 182 0
+  ok "four remedies: 542 x 468, cards at 182 and 292, the first ticked"
+  shot main-window.png "$win"
+  drive click "$win" $((300 + 99)) $((292 + 54))
+  sleep 0.5
+  grab "$win" "$work/main2.png"
+  cards_ticked "$work/main2.png" 4 182 3
+  ok "a click on the fourth card ticks only it"
+  drive click "$win" $((300 + 99)) $((292 + 54))  # clicking it again keeps it ticked
+  sleep 0.5
+  grab "$win" "$work/main3.png"
+  cards_ticked "$work/main3.png" 4 182 3
+  shot main-window-card.png "$win"
+  drive click "$win" 523 25
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] || fail "the close cross removed the product"
+  log_has "CMainWnd::OnClose finish" || fail "no close in the log"
+  log_has "start uninstall thread" && fail "the close cross started the engine"
+  ok "the close cross ends the program with the product kept"
+}
+
+run_two_remedies() {
+  service answer '{"path": "/live/intf/getUninstallOptions", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": "1,3"}}'
+  install_product
+  start_wizard
+  use_window 542 380 "two-remedy main window" 60
+  grab "$win" "$work/short.png"
+  cards_ticked "$work/short.png" 2 189 0
+  drive click "$win" $((300 + 99)) $((189 + 54))
+  sleep 0.5
+  grab "$win" "$work/short2.png"
+  cards_ticked "$work/short2.png" 2 189 1
+  shot main-window-two-remedies.png "$win"
+  ok "two remedies: 542 x 380, cards at 189, a click ticks only the clicked one"
+  drive click "$win" 523 25
+  wait_no_uninstaller
+  service reset '{}'
+  [ -f "$install_unix/qalmex.exe" ] || fail "the close cross removed the product"
+}
+
+# "解决问题" with the advertisement remedy: its registry values, and the product stays.
+run_solve() {
+  install_product
+  wine reg delete 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata /f >/dev/null 2>&1
+  start_wizard
+  use_window 542 468 "main window" 60
+  drive click "$win" 468 435  # "解决问题" with the first card, too many advertisements
+  use_window 542 300 "advertisement tip"
+  drive click "$win" 523 25  # the tip's close button ends the program
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] || fail "解决问题 removed the product"
+  wine reg query 'HKCU\SOFTWARE\OrbWallPaper' /v fbdata 2>/dev/null | grep -Eq 'fbdata +REG_SZ +[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}' ||
+    fail "no fbdata time"
+  wine reg query 'HKCU\SOFTWARE\Halvard Inc.\newslet_korvel' /v show 2>/dev/null | grep -Eq 'show +REG_DWORD +0x0' ||
+    fail "the news pop-ups are not turned off"
+  ok "解决问题 (advertisements): fbdata written, news pop-ups off, the product stays"
+}
+
+# The whole wizard. <keep> 1 leaves "保留收藏" ticked, 0 unticks it. <poke> 1 starts a second
+# uninstaller while the leaving-reason window shows.
+run_wizard() {
+  local keep=$1 poke=$2 survey=${3:-0} main_at question_at progress_at
+  # The questionnaire is asked for on the channels that want it.
+  install_product "$([ "$survey" -eq 1 ] && echo pelmora_test)"
+  [ -n "$(user_data)" ] || fail "the installer made no user data"
+  # A large wallpaper cache keeps the engine busy for a few seconds, file by file.
+  python3 -c 'import os, sys
+for i in range(int(sys.argv[2])):
+    open(os.path.join(sys.argv[1], "%05d.jpg" % i), "wb").close()' "$install_unix/cache/thumbs" 6000
+  start_wizard
+  use_window 542 468 "main window" 60
+  main_at=$(place)
+  drive click "$win" 368 435  # "继续卸载"
+  use_window 542 378 "leaving-reason window"
+  question_at=$(place)
+  [ "$question_at" = "$main_at" ] || fail "the leaving-reason window is at $question_at, the main window was at $main_at"
+  ok "继续卸载: the leaving-reason window (542 x 378) at the main window's place"
+
+  if [ "$poke" -eq 1 ]; then
+    drive click "$win" 492 25  # minimise
+    sleep 1
+    window_sized 542 378 1 >/dev/null && fail "the leaving-reason window did not minimise"
+    drive start "$install_dir\\Uninstall.exe" >/dev/null || fail "second start"
+    for _ in $(seq 100); do log_has "CheckSingleInstance failed, exit" && break; sleep 0.2; done
+    log_has "CheckSingleInstance failed, exit" || fail "the second start did not end on the guard"
+    # The leaving-reason window is back, and the second start's already-running box stands above it.
+    local box
+    box=$(window_sized 542 255 20) || fail "no already-running box"
+    shot box-already-running.png "$box"
+    use_window 542 378 "raised leaving-reason window"
+    # The box stands in front: its blue "确定" is what the screen shows there.
+    import -window root "$work/screen.png"
+    read -r bx by _ <<<"$(drive geometry "$box")"
+    is_blue "$work/screen.png" $((bx + 469)) $((by + 215)) || fail "the already-running box is hidden"
+    drive click "$box" 469 215  # "确定"
+    for _ in $(seq 50); do grep -q IsViewable <<<"$(xwininfo -id "$box" 2>/dev/null)" || break; sleep 0.2; done
+    grep -q IsViewable <<<"$(xwininfo -id "$box" 2>/dev/null)" && fail "the already-running box stays after 确定"
+    log_has "start uninstall thread" && fail "the click meant for the box started the uninstall"
+    ok "a second start raises the leaving-reason window and ends with the already-running box"
+  fi
+
+  drive click "$win" 38 125; drive click "$win" 400 125; drive click "$win" 400 164  # reasons 1, 3, 6
+  drive click "$win" 270 235
+  drive type "more wallpapers"
+  [ "$keep" -eq 0 ] && drive click "$win" 38 319  # untick "保留收藏"
+  shot "question-window$([ "$keep" -eq 0 ] && echo -remove).png" "$win"
+  drive click "$win" 464 323  # "卸载"
+  use_window 542 255 "progress window"
+  # Wine may give a layered window a new X window after its first push: look it up again.
+  sleep 0.5
+  use_window 542 255 "progress window"
+  progress_at=$(place)
+  [ "$progress_at" = "$question_at" ] || fail "the progress window is at $progress_at, not at $question_at"
+  grab_now "$win" "$work/progress1.png"
+
+  # A close request that reaches the hidden main window from outside waits for the engine too.
+  if [ -f "$bin/post_message.exe" ]; then
+    "$root/scripts/wine-run.sh" "$bin/post_message.exe" OrbWallPaperSetupMainWnd 0x10 >/dev/null 2>&1 ||
+      fail "no main window to send WM_CLOSE to"
+    for _ in $(seq 25); do log_has "close request ignored while uninstalling" && break; sleep 0.2; done
+    log_has "close request ignored while uninstalling" || fail "WM_CLOSE to the main window was not held"
+    ok "WM_CLOSE to the main window while the engine runs is held until the end"
+  fi
+  # Before the end neither the close cross nor Alt+F4 does anything.
+  drive click "$win" 523 25
+  drive click "$win" 200 60
+  drive key alt+F4
+  sleep 0.5
+  log_has "uninstall end callback" && fail "the engine ended before the close attempts: no proof"
+  window_sized 542 255 1 >/dev/null || fail "the progress window went after the close cross and Alt+F4"
+  ok "before the end the close cross and Alt+F4 do nothing"
+
+  grab_now "$win" "$work/progress2.png"
+  [ -n "$shots" ] && cp "$work/progress2.png" "$shots/progress-window.png"
+  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
+  log_has "uninstall end callback" || fail "the engine did not end"
+  sleep 0.5
+  grab "$win" "$work/done.png"
+  local moved
+  moved=$(log_text | grep -c "Progress: ")
+  [ "$moved" -ge 10 ] || fail "only $moved progress steps"
+  local before after
+  before=$(bar_width "$work/progress1.png") after=$(bar_width "$work/progress2.png")
+  [ "$after" -gt "$before" ] || fail "the bar did not move: $before, then $after pixels"
+  ok "the bar moves: $before, then $after of 489 pixels ($moved progress steps)"
+
+  if [ "$survey" -eq 1 ]; then
+    is_blue "$work/done.png" 466 200 || fail "no invitation page"
+    shot completion-survey.png "$win"
+    drive click "$win" 340 200  # "不愿意"
+  else
+    shot completion-page.png "$win"
+    drive click "$win" 271 190  # "完成"
+  fi
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] && fail "the product is still installed"
+  if [ "$keep" -eq 1 ]; then [ -n "$(user_data)" ] || fail "the kept user data is gone"
+  else [ -z "$(user_data)" ] || fail "the user data is still there"; fi
+  ok "the completion page ends the program; product gone, user data $([ "$keep" -eq 1 ] && echo kept || echo removed)"
+}
+
+run_survey() {
+  service answer '{"path": "/live/intf/GetConfig", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": {"uninstall_questionnaire": {"status": "1", "url": "http://127.0.0.1:9/survey"}}}}'
+  run_wizard 1 0 1
+  grep -q 'reason=1%7C3%7C6\|reason=1|3|6' <<<"$(service_requests /live/uninstall/addUninstallReason)" ||
+    fail "the web service got no reason 1|3|6: $(service_requests /live/uninstall/addUninstallReason)"
+  ok "the reasons 1|3|6 reached the web service"
+  service reset '{}'
+}
+
+# A start-up box in an interactive run: <exe> <args> <picture>; the box is pressed and the program ends.
+startup_box() {
+  local exe=$1 args=$2 picture=$3
+  drive start "$exe" $args >/dev/null || fail "start $exe"
+  use_window 542 255 "start-up box from $exe" 30
+  shot "$picture" "$win"
+  drive click "$win" 469 215
+  wait_no_uninstaller
+}
+
+run_boxes() {
+  install_product
+  local dir=$WINEPREFIX/drive_c/users/Public/korvel-boxes
+  rm -rf "$dir"; mkdir -p "$dir/no7z" "$dir/unsigned"
+  cp "$install_unix/Uninstall.exe" "$dir/no7z/"
+  startup_box 'C:\users\Public\korvel-boxes\no7z\Uninstall.exe' /READYUNINSTALL box-damaged-7z.png
+  log_has "pre init check failed, ret = 3" || fail "no 7z.dll failure in the log"
+  ok "damaged 7z.dll: skinned box"
+  # The damaged program: the installed uninstaller without its signature.
+  if osslsigncode remove-signature -in "$install_unix/Uninstall.exe" -out "$dir/unsigned/Uninstall.exe" >/dev/null 2>&1; then
+    cp "$install_unix/Utils/7z.dll" "$dir/unsigned/"
+    startup_box 'C:\users\Public\korvel-boxes\unsigned\Uninstall.exe' /READYUNINSTALL box-damaged-program.png
+    log_has "pre init check failed, ret = 2" || fail "no signature failure in the log"
+    ok "damaged program: skinned box"
+  fi
+  # Silent: the same failure shows nothing and the program ends by itself.
+  "$root/scripts/wine-run.sh" 'C:\users\Public\korvel-boxes\no7z\Uninstall.exe' /S >/dev/null 2>&1 &
+  local silent=$!
+  for _ in $(seq 150); do kill -0 $silent 2>/dev/null || break; sleep 0.2; done
+  kill -0 $silent 2>/dev/null && fail "the silent run did not end by itself"
+  ok "with /S no box shows"
+  rm -rf "$dir"
+  "$root/scripts/wine-run.sh" "$install_dir\\Uninstall.exe" /S >/dev/null 2>&1
+  wait_no_uninstaller
+}
+
+for run in "${runs[@]}"; do
+  echo "== $run"
+  case "$run" in
+    cancel) run_cancel ;;
+    solve) run_solve ;;
+    two-remedies) run_two_remedies ;;
+    keep) run_wizard 1 1 ;;
+    remove) run_wizard 0 0 ;;
+    survey) run_survey ;;
+    boxes) run_boxes ;;
+    *) fail "unknown run $run" ;;
+  esac
+done
+echo "wizard: all runs passed (${runs[*]})"

@@ -1,0 +1,136 @@
+#include "ui/windows/phone_input_wnd.h"
+
+#include "net/statistic.h"
+#include "ui/toolkit/skin_table.h"
+#include "ui/windows/login_token.h"
+#include "ui/windows/tip_controls.h"
+
+namespace {
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kLightBlue = 0xFFC34C;
+constexpr int kMaxChars = 15;
+
+void Report(const wchar_t* action) {
+    if (CStatistic* statistics = Statistics()) statistics->Report(action, L"", 0);
+}
+}  // namespace
+
+void PhoneInputWnd::OnInitLayer() {
+    using namespace TipControls;
+    CLayerControlGroup* root = RootView();
+    RECT client = {};
+    GetClientRect(Handle(), &client);
+    AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
+    AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
+    AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1);
+    AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1);
+    CreateFormEdit(&m_phone, Handle(), RECT{155, 142, 400, 167}, kMaxChars);
+    CreateFormEdit(&m_code, Handle(), RECT{155, 198, 335, 225}, kMaxChars);
+    AddLabel(this, root, kMessage, 130, 240, 300, 20, L"", kRed, Skin::kFont12, 0);
+    CLayerButtonCtrl* getCode =
+        AddButton(this, root, kGetCode, 335, 188, 75, 41, -1, L"获取验证码", kLightBlue, Skin::kFont14);
+    getCode->SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    AddLabel(this, root, kCountdown, 335, 188, 75, 41, L"", kLightBlue, Skin::kFont12,
+             TextFlags::kVCenter | TextFlags::kHCenter)
+        ->SetVisible(FALSE, FALSE);
+    AddButton(this, root, kClaim, 123, 270, 296, 41, Skin::kImageLargeBlueButton, L"领取壁纸豆", RGB(255, 255, 255),
+              Skin::kFont17);
+    ShowWindow(Handle(), SW_SHOWNA);
+}
+
+void PhoneInputWnd::OnUninitLayer() {
+    CTipFormWnd::OnUninitLayer();
+    if (m_phone.IsAlive()) DestroyWindow(m_phone.Handle());
+    if (m_code.IsAlive()) DestroyWindow(m_code.Handle());
+    KillLayerTimer(kCountdownTimer);
+    m_countdown = kCountdownSeconds;
+}
+
+bool PhoneInputWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (CTipFormWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result)) return true;
+    if (msg != WM_COMMAND) return false;
+    result = 0;
+    switch (LOWORD(wParam)) {
+        case kGetCode:
+            OnGetCode();
+            return true;
+        case kClaim:
+            OnClaim();
+            return true;
+        case kPhoneArea:
+            TipControls::RevealEdit(&m_phone);
+            return true;
+        case kCodeArea:
+            TipControls::RevealEdit(&m_code);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PhoneInputWnd::OnGetCode() {
+    HideMessage();
+    SendRequest(kCodeRequest, L"/live/uninstall/sendSmsCode?", {{"phone", m_phone.GetText()}});
+    KillLayerTimer(kCountdownTimer);
+    SetLayerTimer(kCountdownTimer, 1000);
+}
+
+void PhoneInputWnd::OnLayerTimer(UINT id) {
+    if (id != kCountdownTimer) return;
+    if (--m_countdown <= 0) {
+        SetControlVisible(kCountdown, FALSE);
+        SetControlVisible(kGetCode, TRUE);
+        KillLayerTimer(kCountdownTimer);
+        m_countdown = kCountdownSeconds;
+        return;
+    }
+    SetControlVisible(kCountdown, TRUE);
+    SetControlVisible(kGetCode, FALSE);
+    if (ILayerControl* label = RootView()->FindChild(kCountdown))
+        label->SetText(std::to_wstring(m_countdown) + L"s后可点", TRUE);
+}
+
+void PhoneInputWnd::OnClaim() {
+    Report(L"get_bean_click");
+    HideMessage();
+    SendRequest(kClaimRequest, L"/live/uninstall/getBdouByUninstall?",
+                {{"phone", m_phone.GetText()}, {"code", m_code.GetText()}});
+}
+
+void PhoneInputWnd::OnAnswer(int kind, const WebAnswer& answer) {
+    if (kind == kClaimRequest) {
+        OnClaimAnswer(answer);
+        return;
+    }
+    if (!answer.ok) ShowMessage(answer.message);  // the count-down goes on
+}
+
+void PhoneInputWnd::OnClaimAnswer(const WebAnswer& answer) {
+    if (!answer.ok) {
+        ShowMessage(answer.message);
+        return;
+    }
+    Report(L"get_bean_success");
+    std::wstring file = LoginToken::FilePath();
+    bool wrote = false;
+    // A token already stored belongs to an account the user logged in with: it is never replaced.
+    if (!file.empty() && LoginToken::Read(file).empty() && answer.hasData) {
+        LoginToken::Write(file, answer.openid, answer.openkey);
+        wrote = true;
+    }
+    HideMessage();
+    PostNotify(wrote ? 1 : 0);
+}
+
+void PhoneInputWnd::ShowMessage(const std::wstring& text) {
+    if (ILayerControl* label = RootView()->FindChild(kMessage)) {
+        label->SetVisible(TRUE, FALSE);
+        label->SetText(text, TRUE);  // a label already shown repaints with its new text
+    }
+}
+
+void PhoneInputWnd::HideMessage() { SetControlVisible(kMessage, FALSE); }
+
+void PhoneInputWnd::SetControlVisible(int id, BOOL visible) {
+    if (ILayerControl* control = RootView()->FindChild(id)) control->SetVisible(visible, TRUE);
+}

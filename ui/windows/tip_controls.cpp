@@ -1,0 +1,79 @@
+#include "ui/windows/tip_controls.h"
+
+#include "ui/toolkit/default_font.h"
+#include "ui/toolkit/edit_ex.h"
+#include "ui/toolkit/layer_window.h"
+#include "ui/toolkit/skin_resources.h"
+
+namespace TipControls {
+namespace {
+
+template <typename T>
+T* Make(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy) {
+    T* control = new T;
+    control->Create(window->Handle(), window, id, x, y, cx, cy);
+    parent->AddChild(control);
+    return control;
+}
+
+// Every edit box of the forms: a native child, hidden until its click area is clicked.
+constexpr DWORD kFormEditStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL;
+constexpr UINT kFormEditId = 2000;
+
+}  // namespace
+
+int NextDecorativeId() {
+    static LONG next = 4999;  // UI thread only; the interlock keeps it honest anyway
+    return static_cast<int>(InterlockedIncrement(&next));
+}
+
+CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
+                             int cy, COLORREF background) {
+    auto* group = Make<CLayerControlGroup>(window, parent, id, x, y, cx, cy);
+    if (background != kNoColor) group->SetBkColor(background, FALSE);
+    return group;
+}
+
+CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
+                            int cy, int pictureId) {
+    auto* picture = Make<CLayerImageCtrl>(window, parent, id, x, y, cx, cy);
+    picture->SetImage(CSkinResources::Instance()->GetImage(pictureId), FALSE);
+    return picture;
+}
+
+CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
+                            int cy, int pictureId, const std::wstring& text, COLORREF color, int fontId) {
+    auto* button = Make<CLayerButtonCtrl>(window, parent, id, x, y, cx, cy);
+    if (pictureId >= 0) button->SetImage(CSkinResources::Instance()->GetImage(pictureId));
+    if (!text.empty()) {
+        button->SetText(text, FALSE);
+        button->SetTextColor(color, FALSE);
+        button->SetFont(CSkinResources::Instance()->GetFont(fontId));
+    }
+    return button;
+}
+
+CLayerLabelCtrl* AddLabel(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                          const std::wstring& text, COLORREF color, int fontId, int textFlags) {
+    auto* label = Make<CLayerLabelCtrl>(window, parent, id, x, y, cx, cy);
+    label->SetText(text, FALSE);
+    label->SetTextColor(color, FALSE);
+    label->SetFont(CSkinResources::Instance()->GetFont(fontId));
+    label->SetTextFlags(textFlags);
+    return label;
+}
+
+bool CreateFormEdit(CEditEx* edit, HWND parent, const RECT& rect, int maxChars) {
+    if (!edit->Create(parent, &rect, L"", kFormEditStyle, 0, kFormEditId)) return false;
+    SendMessageW(edit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance().GetHFont()), FALSE);
+    SendMessageW(edit->Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+    return true;
+}
+
+void RevealEdit(CEditEx* edit) {
+    if (!edit->IsAlive()) return;
+    ShowWindow(edit->Handle(), SW_SHOWNA);
+    SetFocus(edit->Handle());
+}
+
+}  // namespace TipControls
