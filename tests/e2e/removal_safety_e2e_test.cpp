@@ -20,6 +20,7 @@
 namespace {
 
 using testing_support::BinDir;
+using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 using testing_support::Utf8ToWide;
@@ -93,23 +94,6 @@ bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target) {
     return false;
 }
 
-// The restart's pending deletions, as one text with "|" between the strings.
-std::wstring PendingRenames() {
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
-                          &key) != ERROR_SUCCESS)
-        return std::wstring();
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-        return std::wstring();
-    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                     &bytes);
-    for (wchar_t& c : text)
-        if (c == L'\0') c = L'|';
-    return text;
-}
-
 // Every file and folder below `dir` (links listed, not followed).
 void ListTree(const std::wstring& dir, std::vector<std::wstring>* entries) {
     WIN32_FIND_DATAW data;
@@ -159,7 +143,7 @@ TEST_F(RemovalSafetyE2ETest, LinksToUserFoldersAreNeverFollowed) {
         EXPECT_TRUE(!Paths::Exists(l.link) ||
                     log.find("link " + Narrow(l.link) + " cannot be removed, left as it is") != std::string::npos)
             << Narrow(l.link) << "\n" << log;
-        EXPECT_EQ(PendingRenames().find(l.target), std::wstring::npos) << Narrow(l.target);
+        EXPECT_EQ(PendingFileRenames().find(l.target), std::wstring::npos) << Narrow(l.target);
     }
     for (const wchar_t* gone : {L"qalmex.exe", L"Utils", L"skin\\default", L"plugins", L"config", L"wpres.pak"})
         EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << Narrow(gone);
@@ -240,7 +224,7 @@ TEST_F(RemovalSafetyE2ETest, LockedFileIsGoneAfterTheRestart) {
         ASSERT_TRUE(RunSilentCopy());
         EXPECT_TRUE(Paths::FileExists(locked) || FoundBelow(Paths::TempDirectory(), L"OrbwpRender.dll"));
     }
-    std::wstring scheduled = PendingRenames();
+    std::wstring scheduled = PendingFileRenames();
     DWORD code = 1;
     ASSERT_TRUE(RunChild(L"wineboot.exe -r", 120000, &code));
     EXPECT_FALSE(Paths::Exists(locked)) << Narrow(scheduled);
@@ -294,7 +278,7 @@ TEST_F(RemovalSafetyE2ETest, ReportNamesWhatTheRunDid) {
 
     // Everything of the installation that is gone was removed; what stays was left alone, or lies in
     // something left alone, or waits for the restart.
-    std::wstring pending = PendingRenames();
+    std::wstring pending = PendingFileRenames();
     auto inLeftAlone = [&](const std::wstring& path) {
         for (const std::wstring& kept : leftAlone)
             if (path == kept || path.rfind(kept + L"\\", 0) == 0) return true;

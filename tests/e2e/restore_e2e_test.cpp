@@ -15,6 +15,7 @@
 namespace {
 
 using testing_support::BinDir;
+using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 using testing_support::WriteFileBytes;
@@ -51,21 +52,6 @@ std::wstring EntryValue(const wchar_t* name) {
     std::wstring value;
     return Registry::ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &value) ? value : L"<absent>";
 }
-std::wstring PendingDeletions() {
-    std::wstring text;
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
-                          &key) != ERROR_SUCCESS)
-        return text;
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-        return text;
-    text.resize(bytes / sizeof(wchar_t) + 1);
-    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                     &bytes);
-    return text;
-}
-
 struct LinkFacts {
     std::wstring target, workingDir;
     int iconIndex = -1;
@@ -104,7 +90,7 @@ public:
         return RunChild(L"\"" + Exe() + L"\" " + arguments, 300000, &code) && code == 0;
     }
     // Gone, or (the running program and what it loaded) scheduled for the restart.
-    bool RemovedItself() const { return !Paths::Exists(m_dir) || PendingDeletions().find(m_dir) != std::wstring::npos; }
+    bool RemovedItself() const { return !Paths::Exists(m_dir) || PendingFileRenames().find(m_dir) != std::wstring::npos; }
 
 private:
     std::wstring m_dir;

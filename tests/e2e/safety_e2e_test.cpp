@@ -20,6 +20,7 @@
 namespace {
 
 using testing_support::BinDir;
+using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 
@@ -55,26 +56,9 @@ std::set<std::wstring> RelaunchDirectories() {
     return dirs;
 }
 
-// Wine's record of what goes at the next restart, as one text.
-std::wstring PendingDeletions() {
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
-                          &key) != ERROR_SUCCESS)
-        return std::wstring();
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-        return std::wstring();
-    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                     &bytes);
-    for (wchar_t& c : text)
-        if (c == L'\0') c = L'|';
-    return text;
-}
-
 // A running copy cannot delete its own program: what it leaves must at least be scheduled for the restart.
 bool GoneOrScheduled(const std::wstring& dir) {
-    return !Paths::Exists(dir) || PendingDeletions().find(dir) != std::wstring::npos;
+    return !Paths::Exists(dir) || PendingFileRenames().find(dir) != std::wstring::npos;
 }
 
 class SafetyE2ETest : public ::testing::Test {

@@ -12,6 +12,7 @@
 namespace {
 
 using testing_support::BinDir;
+using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 
@@ -43,23 +44,6 @@ public:
 private:
     std::wstring m_dir;
 };
-
-// Wine's record of what goes at the next restart, as one text.
-std::wstring PendingDeletions() {
-    ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
-                          &key) != ERROR_SUCCESS)
-        return std::wstring();
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-        return std::wstring();
-    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                     &bytes);
-    for (wchar_t& c : text)
-        if (c == L'\0') c = L'|';
-    return text;
-}
 
 class UninstallE2ETest : public ::testing::Test {
 protected:
@@ -108,7 +92,7 @@ TEST_F(UninstallE2ETest, SilentRunRemovesTheProductAndKeepsForeignEntries) {
         EXPECT_NE(log.find(std::string("File NOT exists in xml: ") + foreign + "\r\n"), std::string::npos) << foreign;
     // The temporary copy removes its own directory at the end; the running program and the 7-Zip
     // library it has loaded can only go at the next restart.
-    EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingDeletions().find(copy.Dir()) != std::wstring::npos);
+    EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingFileRenames().find(copy.Dir()) != std::wstring::npos);
 }
 
 TEST_F(UninstallE2ETest, TokenMadeUnderAnotherKeyIsRefused) {
@@ -136,7 +120,7 @@ TEST_F(UninstallE2ETest, StartupFailuresLeaveTheProductAlone) {
         EXPECT_EQ(Log().find("start uninstall thread"), std::string::npos);
         EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
         // A failed start removes its temporary copy; its running program goes at the next restart.
-        EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingDeletions().find(copy.Dir()) != std::wstring::npos);
+        EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingFileRenames().find(copy.Dir()) != std::wstring::npos);
     }
 }
 

@@ -75,4 +75,20 @@ ScopedRegistryTree::ScopedRegistryTree(HKEY root, std::wstring subKey) : m_root(
 
 ScopedRegistryTree::~ScopedRegistryTree() { Registry::DeleteTree(m_root, m_subKey); }
 
+std::wstring PendingFileRenames() {
+    ScopedRegKey key;
+    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS)
+        return std::wstring();
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+        return std::wstring();
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
+                     &bytes);
+    for (wchar_t& ch : text)
+        if (ch == L'\0') ch = L'|';
+    return text;
+}
+
 }  // namespace testing_support

@@ -35,6 +35,9 @@ bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode 
 std::string ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::wstring Utf8ToWide(const std::string& text);
+// The restart's pending renames and deletions (PendingFileRenameOperations), as one text with "|" between the
+// strings; empty when there are none.
+std::wstring PendingFileRenames();
 
 // Deletes a registry key tree (same view rules as the product) when created and again when destroyed.
 class ScopedRegistryTree {
