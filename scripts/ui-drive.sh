@@ -35,17 +35,17 @@ export DISPLAY
 DISPLAY=$(cat "$state/display")
 export WINEPREFIX=$state/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 
-# Ids of the mapped windows matching a window spec, one a line (none: empty output).
+# Ids of the mapped windows matching a window selector, one a line (none: empty output).
 find_windows() {
-  local spec=$1
-  case "$spec" in
-    name:*) xdotool search --onlyvisible --name "${spec#name:}" 2>/dev/null ;;
-    class:*) xdotool search --onlyvisible --class "${spec#class:}" 2>/dev/null ;;
-    pid:*) xdotool search --onlyvisible --pid "${spec#pid:}" 2>/dev/null ;;
+  local selector=$1
+  case "$selector" in
+    name:*) xdotool search --onlyvisible --name "${selector#name:}" 2>/dev/null ;;
+    class:*) xdotool search --onlyvisible --class "${selector#class:}" 2>/dev/null ;;
+    pid:*) xdotool search --onlyvisible --pid "${selector#pid:}" 2>/dev/null ;;
     0x*|[0-9]*)
-      [[ $spec =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] || { xdotool search --onlyvisible --name "$spec" 2>/dev/null; return; }
-      xwininfo -id "$spec" 2>/dev/null | grep -q 'Map State: IsViewable' && echo $((spec)) ;;
-    *) xdotool search --onlyvisible --name "$spec" 2>/dev/null ;;
+      [[ $selector =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] || { xdotool search --onlyvisible --name "$selector" 2>/dev/null; return; }
+      xwininfo -id "$selector" 2>/dev/null | grep -q 'Map State: IsViewable' && echo $((selector)) ;;
+    *) xdotool search --onlyvisible --name "$selector" 2>/dev/null ;;
   esac
 }
 
@@ -74,7 +74,7 @@ geometry_of() {
     END { if (w == "") exit 1; print x, y, w, h }'
 }
 
-# Moves the pointer to window coordinates (x, y) of the window spec $1.
+# Moves the pointer to window coordinates (x, y) of the window selector $1.
 pointer_to() {
   local id geo
   id=$(resolve "$1") || exit 1
@@ -83,17 +83,17 @@ pointer_to() {
   xdotool mousemove --sync $((wx + $2)) $((wy + $3))
 }
 
-wait_for() { # <want: present|gone> <spec> <seconds>
-  local want=$1 spec=$2 seconds=${3:-10} deadline id
+wait_for() { # <want: present|gone> <selector> <seconds>
+  local want=$1 selector=$2 seconds=${3:-10} deadline id
   deadline=$(( $(date +%s%N) / 1000000 + seconds * 1000 ))
   while :; do
-    id=$(find_windows "$spec" | real_windows | head -n 1)
+    id=$(find_windows "$selector" | real_windows | head -n 1)
     if [ "$want" = present ] && [ -n "$id" ]; then echo "$id"; return 0; fi
     if [ "$want" = gone ] && [ -z "$id" ]; then return 0; fi
     [ $(( $(date +%s%N) / 1000000 )) -lt "$deadline" ] || break
     sleep 0.05
   done
-  die "timed out after ${seconds} s waiting for '$spec' to be $( [ "$want" = present ] && echo mapped || echo gone)"
+  die "timed out after ${seconds} s waiting for '$selector' to be $( [ "$want" = present ] && echo mapped || echo gone)"
 }
 
 case "$cmd" in
