@@ -14,6 +14,11 @@ std::wstring UpperCase(std::wstring text) {
     return text;
 }
 
+std::wstring LowerCase(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
 std::string NarrowAscii(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());

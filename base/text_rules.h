@@ -9,6 +9,9 @@ std::wstring TrimSpace(const std::wstring& text);
 // Upper case by the runtime's character table: the form command-line keys and the product's own lists
 // are keyed in. Paths are compared with SamePath (base/text.h) instead.
 std::wstring UpperCase(std::wstring text);
+// Lower case by the same table, for finding the product's lower-case names inside free texts (a vendor,
+// a channel, a helper program's options).
+std::wstring LowerCase(std::wstring text);
 // For texts that are ASCII by contract (machine identifiers): every other character becomes '?'.
 std::string NarrowAscii(const std::wstring& text);
 // Each byte as the character of the same number (ASCII and Latin-1 stay what they are).

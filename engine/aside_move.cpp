@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "engine/file_remover.h"
 #include "engine/removal_delete.h"
 
@@ -19,7 +20,7 @@ bool HasDriveLetter(const std::wstring& path) { return path.size() >= 2 && iswal
 std::wstring AsideDirectoryFor(const std::wstring& path) {
     if (!HasDriveLetter(path)) return std::wstring();
     wchar_t windows[MAX_PATH] = {};
-    if (GetWindowsDirectoryW(windows, MAX_PATH) && towupper(windows[0]) == towupper(path[0]))
+    if (GetWindowsDirectoryW(windows, MAX_PATH) && SamePath(std::wstring(windows, 2), path.substr(0, 2)))
         return Paths::TempDirectory();
     wchar_t aside[] = L"?:\\.temp";
     aside[0] = path[0];

@@ -1,11 +1,10 @@
 #include "engine/uninstall_task.h"
 
-#include <wctype.h>
-
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/registry.h"
 #include "base/signature.h"
+#include "base/text_rules.h"
 #include "base/ui_thread.h"
 #include "config/resource_unpack.h"
 
@@ -41,9 +40,7 @@ void CUninstallTask::WriteLog(const wchar_t* text) {
 BOOL CUninstallTask::IsGameCenterNotPlayed() { return ReadGameCenterValue(L"Played").empty() ? TRUE : FALSE; }
 
 BOOL CUninstallTask::CheckGameCenterVendor() {
-    std::wstring vendor = ReadGameCenterValue(L"VendorID");
-    for (wchar_t& c : vendor) c = towlower(c);
-    bool ours = vendor.find(L"korvel") != std::wstring::npos;
+    bool ours = LowerCase(ReadGameCenterValue(L"VendorID")).find(L"korvel") != std::wstring::npos;
     m_uninstaller.SetGameCenterFromThisProduct(ours);
     return ours ? TRUE : FALSE;
 }

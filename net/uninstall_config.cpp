@@ -1,7 +1,5 @@
 #include "net/uninstall_config.h"
 
-#include <wctype.h>
-
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/product.h"
@@ -111,9 +109,7 @@ bool CUninstallConfig::ParseQuestionnaire(const char* body, std::wstring* url) {
 }
 
 bool CUninstallConfig::ChannelWantsQuestionnaire(const std::wstring& channel) {
-    std::wstring lower = channel;
-    for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
-    return lower.find(L"pelmora") != std::wstring::npos;
+    return LowerCase(channel).find(L"pelmora") != std::wstring::npos;
 }
 
 void CUninstallConfig::OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) {

@@ -18,6 +18,12 @@ TEST(TextTest, TrimSpaceTakesWhiteSpaceOffBothEnds) {
     for (const auto& c : cases) EXPECT_EQ(TrimSpace(c.text), c.trimmed) << c.text.size();
 }
 
+TEST(TextTest, CaseMappingChangesLettersOnly) {
+    EXPECT_EQ(UpperCase(L"/Uninstall=C:\\x_1"), L"/UNINSTALL=C:\\X_1");
+    EXPECT_EQ(LowerCase(L"Korvel PELMORA_7;"), L"korvel pelmora_7;");
+    EXPECT_EQ(LowerCase(L""), L"");
+}
+
 TEST(TextTest, AsciiNarrowingMarksEveryOtherCharacter) {
     EXPECT_EQ(NarrowAscii(L"AB-12"), "AB-12");
     EXPECT_EQ(NarrowAscii(L"a\x00e9\x4e2d"), "a??");

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_rules.h"
+
 namespace ProductSim {
 namespace {
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = towlower(c);
-    return text;
-}
 
 // The argument list of the tail, quotes resolved by the shell's own rules.
 std::vector<std::wstring> SplitArguments(const std::wstring& tail) {
@@ -28,10 +25,10 @@ std::vector<std::wstring> SplitArguments(const std::wstring& tail) {
 
 // Finds "/name" or "/name=value"; `value` receives the text after "=".
 bool FindOption(const std::wstring& tail, const std::wstring& name, std::wstring* value) {
-    const std::wstring wanted = L"/" + Lower(name);
+    const std::wstring wanted = L"/" + LowerCase(name);
     for (const std::wstring& argument : SplitArguments(tail)) {
         size_t equals = argument.find(L'=');
-        std::wstring key = Lower(argument.substr(0, equals));
+        std::wstring key = LowerCase(argument.substr(0, equals));
         if (key != wanted) continue;
         if (value) *value = equals == std::wstring::npos ? std::wstring() : argument.substr(equals + 1);
         return true;
@@ -40,8 +37,8 @@ bool FindOption(const std::wstring& tail, const std::wstring& name, std::wstring
 }
 
 CloseBehaviour ParseBehaviour(const std::wstring& text, CloseBehaviour fallback) {
-    if (Lower(text) == L"exit") return CloseBehaviour::Exit;
-    if (Lower(text) == L"ignore") return CloseBehaviour::Ignore;
+    if (LowerCase(text) == L"exit") return CloseBehaviour::Exit;
+    if (LowerCase(text) == L"ignore") return CloseBehaviour::Ignore;
     return fallback;
 }
 
