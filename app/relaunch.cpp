@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <winternl.h>
 
 #include "app/caller_token.h"
 #include "app/install_dir_check.h"
@@ -11,6 +10,7 @@
 #include "base/product.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/process.h"
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/signature.h"
@@ -64,13 +64,8 @@ bool IsRelaunchSwitch(const std::wstring& argument) {
 }
 
 std::wstring ParentProcessPath() {
-    using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-    auto query = reinterpret_cast<QueryFn>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess"));
-    if (!query) return std::wstring();
-    PROCESS_BASIC_INFORMATION info = {};
-    if (query(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof(info), nullptr) != 0) return std::wstring();
-    DWORD parentId = static_cast<DWORD>(info.InheritedFromUniqueProcessId);
+    const DWORD parentId = ParentProcessId();
+    if (parentId == static_cast<DWORD>(-1)) return std::wstring();
     ScopedHandle parent(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, parentId));
     if (!parent.IsValid()) return std::wstring();
     wchar_t path[1024] = {};

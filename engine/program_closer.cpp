@@ -1,13 +1,13 @@
 #include "engine/program_closer.h"
 
 #include <psapi.h>
-#include <winternl.h>
 #include <wchar.h>
 
 #include <vector>
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/process.h"
 #include "base/scoped.h"
 #include "base/text.h"
 #include "config/setup_config.h"
@@ -39,22 +39,6 @@ std::wstring ImagePathUpper(DWORD pid) {
 void Terminate(DWORD pid) {
     ScopedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
     if (process.IsValid()) TerminateProcess(process.Get(), 0);
-}
-
-using NtQueryInformationProcessFn = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-
-// The parent's identifier, or -1 when it cannot be learnt.
-DWORD ParentProcessId() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    auto query = ntdll
-                     ? reinterpret_cast<NtQueryInformationProcessFn>(GetProcAddress(ntdll, "NtQueryInformationProcess"))
-                     : nullptr;
-    if (!query) return static_cast<DWORD>(-1);
-    ScopedHandle self(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, GetCurrentProcessId()));
-    if (!self.IsValid()) return static_cast<DWORD>(-1);
-    PROCESS_BASIC_INFORMATION info = {};
-    if (query(self.Get(), ProcessBasicInformation, &info, sizeof(info), nullptr) != 0) return static_cast<DWORD>(-1);
-    return static_cast<DWORD>(info.InheritedFromUniqueProcessId);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#include "base/process.h"
+
+#include <winternl.h>
+
+DWORD ParentProcessId() {
+    using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto query = ntdll ? reinterpret_cast<QueryFn>(GetProcAddress(ntdll, "NtQueryInformationProcess")) : nullptr;
+    if (!query) return static_cast<DWORD>(-1);
+    PROCESS_BASIC_INFORMATION info = {};
+    if (query(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof(info), nullptr) != 0)
+        return static_cast<DWORD>(-1);
+    return static_cast<DWORD>(info.InheritedFromUniqueProcessId);
+}
