@@ -9,6 +9,9 @@
 
 namespace {
 
+// The reports and the uninstall entry read the fixed version from a resource of at most this size.
+constexpr DWORD kMaxFixedVersionResource = 16383;
+
 using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
 using RtlGetNtVersionNumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
 using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, BOOL*);
@@ -22,6 +25,24 @@ Fn Resolve(const wchar_t* module, const char* name) {
 }
 
 DWORD CombinedVersion(DWORD major, DWORD minor) { return major * 10 + minor; }
+
+// The version resource of `path`; false when it has none or one larger than `maxSize` bytes.
+bool ReadVersionBlock(const std::wstring& path, DWORD maxSize, std::vector<BYTE>* block) {
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    if (size == 0 || size > maxSize) return false;
+    block->assign(size, 0);
+    return GetFileVersionInfoW(path.c_str(), 0, size, block->data()) != FALSE;
+}
+
+// "%d.%d.%d.%d" of the block's fixed file version; empty when it has none.
+std::wstring FixedVersionText(const void* block) {
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT infoSize = 0;
+    if (!VerQueryValueW(block, L"\\", (void**)&info, &infoSize) || !info || infoSize < sizeof(*info))
+        return std::wstring();
+    return sysinfo_detail::FormatFixedVersion(info->dwFileVersionMS, info->dwFileVersionLS);
+}
 
 // The fixed file information of the module's version resource (id 1), or false.
 bool ReadKernelProductVersion(const std::wstring& path, DWORD* ms, DWORD* ls) {
@@ -129,20 +150,18 @@ bool Is64BitOs() {
 
 std::wstring GetFileVersionText(const std::wstring& path) {
     static const bool preferString = IsWindows10OrLater() && !Is64BitOs();
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
-    if (size == 0) return std::wstring();
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::wstring();
+    std::vector<BYTE> block;
+    if (!ReadVersionBlock(path, MAXDWORD, &block)) return std::wstring();
     if (preferString) {
         std::wstring text = TranslatedFileVersion(block.data());
         if (!text.empty()) return text;
     }
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT infoSize = 0;
-    if (!VerQueryValueW(block.data(), L"\\", (void**)&info, &infoSize) || !info || infoSize < sizeof(*info))
-        return std::wstring();
-    return sysinfo_detail::FormatFixedVersion(info->dwFileVersionMS, info->dwFileVersionLS);
+    return FixedVersionText(block.data());
+}
+
+std::wstring GetFixedFileVersionText(const std::wstring& path) {
+    std::vector<BYTE> block;
+    return ReadVersionBlock(path, kMaxFixedVersionResource, &block) ? FixedVersionText(block.data()) : std::wstring();
 }
 
 namespace sysinfo_detail {

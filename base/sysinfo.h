@@ -44,6 +44,9 @@ bool Is64BitOs();
 // later with a 32-bit processor it prefers the FileVersion string of the first listed translation
 // (commas turned into dots, blanks removed); otherwise "%d.%d.%d.%d" of the fixed file version.
 std::wstring GetFileVersionText(const std::wstring& path);
+// "%d.%d.%d.%d" of the fixed file version on every system, as the reports and the uninstall entry give
+// it; empty without a version resource or with one larger than 16383 bytes.
+std::wstring GetFixedFileVersionText(const std::wstring& path);
 
 // Pieces of the version refinement and of the file-version text, exposed for tests.
 namespace sysinfo_detail {

@@ -3,12 +3,11 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <vector>
-
 #include "base/paths.h"
 #include "base/registry.h"
 #include "base/product.h"
 #include "base/scoped.h"
+#include "base/sysinfo.h"
 #include "engine/autorun.h"
 #include "engine/shortcut_removal.h"
 #include "engine/autorun.h"
@@ -23,7 +22,6 @@ constexpr wchar_t kVantelle[] = L"vantelle";
 constexpr wchar_t kLiteChannel[] = L"paperLite";
 constexpr wchar_t kAutorunProgram[] = L"vorizar.exe";
 constexpr int kAutorunDelaySeconds = 60;
-constexpr DWORD kMaxVersionResource = 16383;
 
 bool ReadsVantelle() {
     std::wstring name;
@@ -35,23 +33,6 @@ bool IsLiteChannel() {
     std::wstring channel;
     return Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, L"pid", &channel) &&
            _wcsicmp(channel.c_str(), kLiteChannel) == 0;
-}
-
-// "%d.%d.%d.%d" of the fixed file version; empty without a (reasonably sized) version resource.
-std::wstring FixedVersionText(const std::wstring& path) {
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
-    if (size == 0 || size > kMaxVersionResource) return std::wstring();
-    std::vector<BYTE> data(size);
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()) ||
-        !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || length < sizeof(*info))
-        return std::wstring();
-    wchar_t text[64] = {};
-    _snwprintf(text, ARRAYSIZE(text) - 1, L"%d.%d.%d.%d", HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-               HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
-    return text;
 }
 
 std::wstring ShortPath(const std::wstring& path) {
@@ -119,7 +100,7 @@ void CProductRestore::WriteUninstallEntry(const Branding& branding) {
     const std::pair<const wchar_t*, std::wstring> values[] = {
         {L"DisplayIcon", branding.displayIcon},
         {L"DisplayName", L""},
-        {L"DisplayVersion", FixedVersionText(Paths::Join(m_installDir, Product::kMainProgram))},
+        {L"DisplayVersion", GetFixedFileVersionText(Paths::Join(m_installDir, Product::kMainProgram))},
         {L"InstallLocation", m_installDir},
         {L"Publisher", L""},
         {L"UninstallString", Paths::Join(m_installDir, Product::kUninstaller)},

@@ -3,10 +3,7 @@
 
 // Values that every report carries, read the same way by each service client.
 
-// "%d.%d.%d.%d" of the file's fixed version; empty when the file has no version resource or one
-// larger than 16383 bytes.
-std::wstring ReportFileVersion(const std::wstring& path);
-// The file version of the running executable.
+// The fixed file version of the running executable (GetFixedFileVersionText, base/sysinfo.h).
 std::wstring OwnFileVersion();
 // The channel value: "pid" of HKCU\Software\OrbWallPaper as read into a 260-byte buffer; empty when absent.
 std::wstring ReadChannelValue();

@@ -13,6 +13,7 @@
 #include "base/product.h"
 #include "base/scoped.h"
 #include "base/singleton.h"
+#include "base/sysinfo.h"
 #include "base/thread.h"
 #include "identity/machine_id.h"
 #include "net/report_text.h"
@@ -93,7 +94,7 @@ bool CStatistic::SendUrl(const std::wstring& url, int synchronous, Callback call
 
 bool CStatistic::GetFileVersion(const wchar_t* path, wchar_t* buffer, size_t capacity) {
     if (!path || !buffer || capacity == 0) return false;
-    std::wstring version = ReportFileVersion(path);
+    std::wstring version = GetFixedFileVersionText(path);
     if (version.empty() || version.size() >= capacity) return false;
     lstrcpynW(buffer, version.c_str(), static_cast<int>(capacity));
     return true;

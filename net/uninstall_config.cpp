@@ -5,6 +5,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/singleton.h"
+#include "base/sysinfo.h"
 #include "base/text.h"
 #include "net/report_values.h"
 #include "net/service_answers.h"
@@ -40,7 +41,7 @@ IHttpTask* StartConfigRequest(const wchar_t* path, CHttpTaskHolder* holder, IHtt
 }  // namespace
 
 std::wstring RemoteConfigQuery() {
-    std::wstring appver = ReportFileVersion(Paths::Join(InstallDirectory(), Product::kMainProgram));
+    std::wstring appver = GetFixedFileVersionText(Paths::Join(InstallDirectory(), Product::kMainProgram));
     return L"appver=" + appver + L"&modver=" + OwnFileVersion() + L"&pid=" + TrimSpace(ReadChannelValue());
 }
 

@@ -5,6 +5,7 @@
 #include "base/cipher.h"
 #include "base/paths.h"
 #include "base/signature.h"
+#include "base/sysinfo.h"
 #include "base/text.h"
 #include "net/http_task_holder.h"
 #include "net/report_text.h"
@@ -99,7 +100,7 @@ bool LoadUploadNetLib() {
 }
 
 void CUploader::SetMainProgram(const wchar_t* path) {
-    if (path) m_appver = ReportFileVersion(path);
+    if (path) m_appver = GetFixedFileVersionText(path);
 }
 
 void CUploader::BindNetworkLibrary() {

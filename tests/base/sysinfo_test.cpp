@@ -95,6 +95,19 @@ TEST(SysInfoTest, FileVersionText) {
     EXPECT_EQ(GetFileVersionText(L"C:\\no\\such\\file.exe"), L"");
 }
 
+TEST(SysInfoTest, FixedFileVersionText) {
+    std::wstring uninstaller = testing_support::BinDir() + L"\\Uninstall.exe";
+    if (GetFileAttributesW(uninstaller.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "Uninstall.exe not built";
+    std::wstring expected = FileVersionFromResourceScript();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(GetFixedFileVersionText(uninstaller), expected);
+
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    EXPECT_EQ(GetFixedFileVersionText(self), L"");
+    EXPECT_EQ(GetFixedFileVersionText(L"C:\\no\\such\\file.exe"), L"");
+}
+
 // Runs in a child of the next test (skipped otherwise): writes what the version call says and the
 // refined version to the file named by KORVEL_SYSINFO_PROBE.
 TEST(SysInfoTest, ProbeVersionForParent) {

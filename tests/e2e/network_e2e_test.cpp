@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/registry.h"
+#include "base/sysinfo.h"
 #include "identity/machine_id.h"
 #include "net/report_values.h"
 #include "tests/harness/testing.h"
@@ -72,7 +73,7 @@ TEST_F(NetworkE2ETest, SilentUninstallReportsEverythingAndTheServiceDeciphersThe
     char mid[64] = {};
     ASSERT_TRUE(GetMachineId(mid, sizeof(mid)));
     std::string mid2 = Narrow(MachineId2Text());
-    std::string modver = Narrow(ReportFileVersion(Paths::Join(BinDir(), L"Uninstall.exe")));
+    std::string modver = Narrow(GetFixedFileVersionText(Paths::Join(BinDir(), L"Uninstall.exe")));
     ASSERT_EQ(modver, "3.2.0.1");
 
     auto events = StatisticsEvents();

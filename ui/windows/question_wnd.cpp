@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/product.h"
+#include "base/sysinfo.h"
 #include "base/text.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
@@ -148,7 +149,7 @@ void CQuestionWnd::SendReasonRequest(const std::wstring& reason, const std::wstr
     if (reason.empty() && suggestion.empty()) return;
     wchar_t installDir[MAX_PATH] = {};
     m_task->GetInstallDir(installDir, MAX_PATH);
-    std::wstring appver = ReportFileVersion(Paths::Join(installDir, Product::kMainProgram));
+    std::wstring appver = GetFixedFileVersionText(Paths::Join(installDir, Product::kMainProgram));
     std::wstring modever = OwnFileVersion();
     std::wstring mid = MachineIdText();
 
