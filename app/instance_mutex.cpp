@@ -8,7 +8,7 @@ bool CInstanceMutex::CheckSingleInstance() {
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
         if (HWND running = FindWindowExW(nullptr, nullptr, Product::kMainWindowClass, nullptr))
-            PostMessageW(running, kPokeMessage, 0, 0);
+            PostMessageW(running, Product::kSecondInstancePoke, 0, 0);
         return false;
     }
     _BaseModule::CAutoLocker guard(&m_lock);

@@ -9,8 +9,6 @@
 // the product's installer; the loser pokes the winner's main window so it can come forward.
 class CInstanceMutex {
 public:
-    static constexpr UINT kPokeMessage = WM_USER + 0x1000;
-
     CInstanceMutex() = default;
     ~CInstanceMutex() { ReleaseAll(); }
     CInstanceMutex(const CInstanceMutex&) = delete;

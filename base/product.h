@@ -22,8 +22,14 @@ constexpr int kSetupConfigId = 209;
 constexpr wchar_t kSetupConfigFile[] = L"korvel.zyrprj";
 constexpr wchar_t kStartupFailureKey[] = L"{062979D6-583B-118c-B229-2E85D8C1D67B}";
 constexpr wchar_t kDownloadPage[] = L"https://download.korvelia.com/korvel/Orbwallpaper_qalm.exe";
+// The wizard's main window, and what a second installer or uninstaller that finds it posts to it
+// (WM_USER + 0x1000) so that it comes forward.
 constexpr wchar_t kMainWindowClass[] = L"OrbWallPaperSetupMainWnd";
+constexpr unsigned int kSecondInstancePoke = 0x1400;
 constexpr wchar_t kInstanceMutex[] = L"OrbWallPaperInstaller";
 constexpr int kInstallDirChars = 260;
+// Where the product's autorun values (HKCU and HKLM) and the restart's batch (HKLM) are written.
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 }  // namespace Product

@@ -10,7 +10,6 @@
 constexpr wchar_t kAutorunName[] = L"Orbwp-srv";
 constexpr wchar_t kAutorunDescription[] = L"Starts Orbwp-srv when a user logs on.";
 constexpr wchar_t kAutorunArguments[] = L"/autorun --from=task";
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // Removes every autorun entry the product makes and clears the INI flag (the engine's autorun step).
 void RemoveAutorun(const std::wstring& installDir);

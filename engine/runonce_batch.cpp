@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "engine/file_remover.h"
@@ -109,7 +110,7 @@ bool CRunOnceBatch::Finish() {
     }
     std::wstring name = Paths::FileName(m_path);
     if (name.empty()) return false;
-    if (!Registry::WriteString(HKEY_LOCAL_MACHINE, kRunOnceKey, name, m_path)) {
+    if (!Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunOnceKey, name, m_path)) {
         DeleteFileW(m_path.c_str());
         Log(L"write runonce bat to registry failed: %s deleted", m_path.c_str());
         for (const std::wstring& entry : m_entries) RunReport().Failed(entry);

@@ -30,7 +30,6 @@ public:
     const std::wstring& Path() const { return m_path; }
 
     static constexpr size_t kMaxLine = 519;
-    static constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 private:
     bool Create();

@@ -8,7 +8,7 @@ namespace {
 // A hidden window of the main window's class that counts the pokes of a second instance.
 struct PokeCounter {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg == CInstanceMutex::kPokeMessage) ++pokes;
+        if (msg == Product::kSecondInstancePoke) ++pokes;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     PokeCounter() {

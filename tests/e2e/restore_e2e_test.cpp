@@ -22,7 +22,6 @@ using testing_support::WriteFileBytes;
 
 const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
-constexpr wchar_t kHklmRun[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const kDesktopNames[] = {L"Orb壁纸.lnk", L"Korvelia.lnk", L"KorveliaLite.lnk"};
 const wchar_t* const kFolders[] = {L"Korvelia", L"Orb安全中心\\Orb壁纸"};
 
@@ -46,7 +45,7 @@ std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 std::wstring RecordPath() { return Paths::TempDirectory() + L"korvel_restore_record.txt"; }
 std::wstring RunValue(HKEY root, const wchar_t* name, Registry::RegView view = Registry::RegView::Product) {
     std::wstring value;
-    return Registry::ReadString(root, kRunKey, name, &value, 0, view) ? value : L"<absent>";
+    return Registry::ReadString(root, Product::kRunKey, name, &value, 0, view) ? value : L"<absent>";
 }
 std::wstring EntryValue(const wchar_t* name) {
     std::wstring value;
@@ -115,8 +114,8 @@ protected:
         testing_support::RemoveTree(Paths::Join(Folder(CSIDL_COMMON_PROGRAMS), L"Korvelia"));
         testing_support::RemoveTree(Paths::Join(Folder(CSIDL_COMMON_PROGRAMS), L"Orb安全中心"));
         SetAutorun(false, L"x");
-        Registry::DeleteValue(HKEY_LOCAL_MACHINE, kHklmRun, L"wpapp");
-        Registry::DeleteValue(HKEY_LOCAL_MACHINE, kHklmRun, L"wpapp", Registry::RegView::Native64);
+        Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp");
+        Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", Registry::RegView::Native64);
     }
     void Install(const std::wstring& arguments) {
         DWORD code = 1;
@@ -205,8 +204,8 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     ASSERT_NO_FATAL_FAILURE(Install(L"/channel=paperLite"));
     const std::wstring foreignShortcut = Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"OtherProduct.lnk");
     ASSERT_TRUE(WriteFileBytes(foreignShortcut, "L"));
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kHklmRun, L"OtherProduct", L"other.exe"));
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kHklmRun, kAutorunName, L"s64", Registry::RegView::Native64));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"OtherProduct", L"other.exe"));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64", Registry::RegView::Native64));
     ASSERT_TRUE(Paths::Exists(TaskFile()));
     ASSERT_TRUE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"KorveliaLite.lnk")));
 
@@ -236,8 +235,8 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     EXPECT_NE(Record().find("VarUZ.dll|loaded"), std::string::npos) << Record();
 
     DeleteFileW(foreignShortcut.c_str());
-    Registry::DeleteValue(HKEY_LOCAL_MACHINE, kHklmRun, L"OtherProduct");
-    Registry::DeleteValue(HKEY_LOCAL_MACHINE, kHklmRun, kAutorunName, Registry::RegView::Native64);
+    Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"OtherProduct");
+    Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, Registry::RegView::Native64);
 }
 
 TEST_F(RestoreE2ETest, RestoreRunRecreatesTheInstalledBrandingsEntries) {

@@ -27,7 +27,6 @@ using testing_support::RunChild;
 const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 const std::wstring kSiblingDir = L"C:\\Program Files\\Korvelia Backup";
 const std::wstring kBystanderDir = L"C:\\Program Files\\KorvelBystander";
-constexpr wchar_t kFilePeKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe";
 
 std::string Narrow(const std::wstring& text) {
     int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -277,8 +276,8 @@ TEST_F(SafetyE2ETest, RelaunchedCopyRefusesAFolderWithoutTheProduct) {
 TEST_F(SafetyE2ETest, HangingHelperLibraryDoesNotHangTheRun) {
     const std::wstring library = Paths::Join(kInstallDir, L"hang.dll");
     ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_hanging_lib.dll").c_str(), library.c_str(), FALSE));
-    testing_support::ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, kFilePeKey);
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kFilePeKey, L"hang.dll", L"forever"));
+    testing_support::ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, Product::kFilePeKey);
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"hang.dll", L"forever"));
 
     const ULONGLONG before = GetTickCount64();
     std::wstring copy = RunRelaunchedCopy(240000);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "engine/helper_calls.h"
 #include "engine/plugin_task.h"
@@ -17,8 +18,6 @@ using testing_support::WriteFileBytes;
 
 namespace {
 
-constexpr wchar_t kRunListKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\run_list";
-constexpr wchar_t kFilePeKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe";
 constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\ZOZOzavidavaVovora.exe";
 constexpr wchar_t kSignedExe[] = L"korvel_helper.exe";
 constexpr wchar_t kUnsignedExe[] = L"korvel_helper_unsigned.exe";
@@ -151,20 +150,20 @@ TEST_F(HelperCallTest, GameCenterLibraryFirstProgramAsFallback) {
 }
 
 TEST_F(HelperCallTest, RunListAnswersRegtestAndSignatures) {
-    ScopedRegistryTree runList(HKEY_LOCAL_MACHINE, kRunListKey);
+    ScopedRegistryTree runList(HKEY_LOCAL_MACHINE, Product::kRunListKey);
     Place(kRunListLib, L"answer.dll");
     Place(kRunListLib, L"Utils\\plain.tpi");
     Place(kRunListLib, L"huge.dll");
     Place(kUnsignedExe, L"regtest.exe");
     Place(kUnsignedExe, L"unsigned.exe");
     Place(kSignedExe, L"notes.txt");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"answer.dll", L"len=12");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"Utils\\plain.tpi", L"plain");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"huge.dll", L"len=50000000");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"regtest.exe", L"/Regtest");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"unsigned.exe", L"/quiet");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"notes.txt", L"");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kRunListKey, L"absent.dll", L"x");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"answer.dll", L"len=12");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"Utils\\plain.tpi", L"plain");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"huge.dll", L"len=50000000");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"regtest.exe", L"/Regtest");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"unsigned.exe", L"/quiet");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"notes.txt", L"");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"absent.dll", L"x");
 
     RunRunList(InstallDir());
 
@@ -188,13 +187,13 @@ TEST_F(HelperCallTest, RunListAnswersRegtestAndSignatures) {
 }
 
 TEST_F(HelperCallTest, FilePeProtectionAndGuardCalls) {
-    ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, kFilePeKey);
+    ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, Product::kFilePeKey);
     Place(kSignedExe, L"vorizar.exe");
     Place(kSignedLib, L"OrbwpCore.dll");
     Place(kSignedLib, L"wallpaperhelper\\Tessmar12.dll");
     Place(kSignedExe, L"wallpaperhelper\\zuzirod.exe");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kFilePeKey, L"vorizar.exe", L"");
-    Registry::WriteString(HKEY_LOCAL_MACHINE, kFilePeKey, L"OrbwpCore.dll", L"core");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"vorizar.exe", L"");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"OrbwpCore.dll", L"core");
 
     RunFilePeList(InstallDir());
     CallProtectionUninst(InstallDir());

@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "config/root_dir_list.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr wchar_t kPendingValue[] = L"PendingFileRenameOperations";
-constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr wchar_t kTestKey[] = L"SOFTWARE\\KorvelTests\\file_list";
 
 std::string Ansi(const std::wstring& text, UINT codePage = CP_ACP) {
@@ -124,7 +124,7 @@ private:
 std::set<std::wstring> RunOnceValueNames() {
     std::set<std::wstring> names;
     ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, kRunOnceKey, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return names;
+    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, Product::kRunOnceKey, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return names;
     wchar_t name[MAX_PATH];
     for (DWORD i = 0;; ++i) {
         DWORD length = MAX_PATH;
@@ -390,8 +390,8 @@ std::wstring TakeRegisteredBatch(const std::set<std::wstring>& runOnceBefore) {
     EXPECT_EQ(added.size(), 1u);
     if (added.size() != 1) return std::wstring();
     std::wstring batchPath;
-    EXPECT_TRUE(Registry::ReadString(HKEY_LOCAL_MACHINE, kRunOnceKey, added[0], &batchPath));
-    Registry::DeleteValue(HKEY_LOCAL_MACHINE, kRunOnceKey, added[0]);
+    EXPECT_TRUE(Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kRunOnceKey, added[0], &batchPath));
+    Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunOnceKey, added[0]);
     EXPECT_EQ(Paths::FileName(batchPath), added[0]);
     EXPECT_EQ(added[0].substr(0, 3), L"zyr");
     wchar_t windows[MAX_PATH] = {};

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/sysinfo.h"
@@ -22,8 +23,6 @@ using testing_support::ReadFileBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteFileBytes;
 
-constexpr wchar_t kAppPaths[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe";
-constexpr wchar_t kHklmRun[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::wstring Folder(int csidl) { return Paths::ShellFolder(csidl, true); }
 std::wstring CommonDesktop() { return Folder(CSIDL_COMMON_DESKTOPDIRECTORY); }
@@ -36,7 +35,7 @@ std::wstring TaskFile(const std::wstring& name) {
 
 std::wstring RunValue(HKEY root, const std::wstring& name, Registry::RegView view = Registry::RegView::Product) {
     std::wstring value;
-    return Registry::ReadString(root, kRunKey, name, &value, 0, view) ? value : L"<absent>";
+    return Registry::ReadString(root, Product::kRunKey, name, &value, 0, view) ? value : L"<absent>";
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -84,8 +83,8 @@ protected:
     }
     void TearDown() override {
         CleanProductEntries();
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, kAppPaths);
-        Registry::DeleteTree(HKEY_CURRENT_USER, L"Software\\OrbWallPaper");
+        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        Registry::DeleteTree(HKEY_CURRENT_USER, Product::kSettingsKey);
     }
     std::string LogText() { return ReadFileBytes(m_log); }
 
@@ -122,12 +121,12 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
     const std::wstring ini = m_scratch / L"config.set";
     ASSERT_TRUE(WriteFileBytes(ini, "[auto_run]\r\nopen=1\r\n"));
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-        ASSERT_TRUE(Registry::WriteString(root, kRunKey, kAutorunName, L"\"C:\\p\\vorizar.exe\" /autorun"));
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kHklmRun, L"wpapp", L"w"));
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kHklmRun, L"ForeignApp", L"f"));
+        ASSERT_TRUE(Registry::WriteString(root, Product::kRunKey, kAutorunName, L"\"C:\\p\\vorizar.exe\" /autorun"));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w"));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"ForeignApp", L"f"));
     if (Is64BitOs()) {
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kHklmRun, L"wpapp", L"w64", Registry::RegView::Native64));
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kHklmRun, kAutorunName, L"s64", Registry::RegView::Native64));
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w64", Registry::RegView::Native64));
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64", Registry::RegView::Native64));
     }
 
     RemoveAutorun(m_scratch.Path());
@@ -143,9 +142,9 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
         EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"wpapp", Registry::RegView::Native64), L"<absent>");
         // Only "wpapp" is looked for in the 64-bit view.
         EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName, Registry::RegView::Native64), L"s64");
-        Registry::DeleteValue(HKEY_LOCAL_MACHINE, kHklmRun, kAutorunName, Registry::RegView::Native64);
+        Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, Registry::RegView::Native64);
     }
-    Registry::DeleteValue(HKEY_LOCAL_MACHINE, kHklmRun, L"ForeignApp");
+    Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"ForeignApp");
     std::string log = LogText();
     EXPECT_NE(log.find("Delete AutoRun Registry, ret = 1\r\n"), std::string::npos) << log;
     // No task of that name existed: the folder was still reached.
@@ -181,11 +180,11 @@ protected:
             ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"qalmex.exe").c_str(), MainProgram().c_str(), FALSE));
         }
         ASSERT_TRUE(WriteFileBytes(m_scratch / L"Uninstall.exe", "MZ"));
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kAppPaths, L"path", m_scratch.Path()));
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", m_scratch.Path()));
         if (productName) {
-            ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kAppPaths, L"ProductName", productName));
+            ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"ProductName", productName));
         }
-        ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, L"Software\\OrbWallPaper", L"pid", channel));
+        ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", channel));
     }
     std::wstring MainProgram() { return m_scratch / L"qalmex.exe"; }
     std::wstring EntryValue(const wchar_t* name) {
@@ -221,7 +220,7 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.desktopShortcut) + (c.productName ? Narrow(c.productName) : "no product name"));
         CleanProductEntries();
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, kAppPaths);
+        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
         Register(c.productName, c.channel);
         // A shortcut of the other branding goes first.
         ASSERT_TRUE(WriteFileBytes(Paths::Join(Folder(CSIDL_DESKTOPDIRECTORY), c.iconIndex ? L"Orb壁纸.lnk" : L"Korvelia.lnk"), "L"));
@@ -269,7 +268,7 @@ TEST_F(RestoreTest, MissingMainProgramOrDirectoryCreatesNothing) {
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
 
     // A registered directory that is gone: only the autorun is made.
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kAppPaths, L"path", m_scratch / L"gone"));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", m_scratch / L"gone"));
     CProductRestore gone;
     gone.RestoreProduct();
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));

@@ -112,10 +112,10 @@ TEST_F(RemoteConfigTest, SilentServiceGivesTheDefaultsAfterTwoSecondsAndALateAns
 
 TEST_F(RemoteConfigTest, RegisteredProductGivesTheRequestItsValues) {
     testing_support::ScopedRegistryTree appPaths(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
-    testing_support::ScopedRegistryTree settings(HKEY_CURRENT_USER, L"Software\\OrbWallPaper");
+    testing_support::ScopedRegistryTree settings(HKEY_CURRENT_USER, Product::kSettingsKey);
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue,
                                       testing_support::BinDir()));
-    ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, L"Software\\OrbWallPaper", L"pid", L" \tpelmora_7 "));
+    ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", L" \tpelmora_7 "));
     std::vector<int> options;
     AskOptions(&options);
     auto requests = service_client::Requests("/live/intf/getUninstallOptions");

@@ -19,14 +19,13 @@ namespace {
 using service_client::QueryFields;
 using service_client::Requests;
 
-constexpr wchar_t kSettingsKey[] = L"Software\\OrbWallPaper";
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 class StatisticTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer"; }
-    testing_support::ScopedRegistryTree m_settings{HKEY_CURRENT_USER, kSettingsKey};
+    testing_support::ScopedRegistryTree m_settings{HKEY_CURRENT_USER, Product::kSettingsKey};
 };
 
 // Decides for itself whether the machine is online.
@@ -40,7 +39,7 @@ private:
 };
 
 TEST_F(StatisticTest, SynchronousReportCarriesTheQueryFields) {
-    ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, kSettingsKey, L"pid", L"orbwp_main"));
+    ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", L"orbwp_main"));
     CStatistic statistic;
     statistic.SetType(L"korvel");
     EXPECT_TRUE(statistic.Report(L"uninstall_from", L"&ex1=explorer&ex2=10.0", 1));
@@ -87,7 +86,7 @@ TEST_F(StatisticTest, MissingChannelSendsAnEmptyPidAndTheTypeGiven) {
 }
 
 TEST_F(StatisticTest, PlaceholdersInValuesAreExpandedByLaterOnes) {
-    ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, kSettingsKey, L"pid", L"chan"));
+    ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", L"chan"));
     CStatistic statistic;
     std::wstring url = statistic.BuildUrl(L"t{pid}", L"a{type}", L"&x={pid}");
     EXPECT_NE(url.find(L"type=tchan&action=a{type}&"), std::wstring::npos) << Narrow(url);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "tests/harness/testing.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 using testing_support::BinDir;
 
-constexpr wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe";
-constexpr wchar_t kUserSettingsKey[] = L"Software\\OrbWallPaper";
 constexpr wchar_t kClassKey[] = L"Vantelle";
 
 std::wstring AppDataDir() {
@@ -72,8 +71,8 @@ std::wstring FileVersion(const std::wstring& path) {
 class ProductInstallTest : public ::testing::Test {
 protected:
     ProductInstallTest()
-        : m_appPaths(HKEY_LOCAL_MACHINE, kAppPathsKey),
-          m_settings(HKEY_CURRENT_USER, kUserSettingsKey),
+        : m_appPaths(HKEY_LOCAL_MACHINE, Product::kAppPathsKey),
+          m_settings(HKEY_CURRENT_USER, Product::kSettingsKey),
           m_classes(HKEY_CLASSES_ROOT, kClassKey),
           m_installDir(m_scratch / L"Program Files\\Korvelia"),
           m_userDir(Paths::Join(AppDataDir(), L"Orbwp")) {
@@ -102,9 +101,9 @@ protected:
 TEST_F(ProductInstallTest, AppPathsKeyNamesTheInstallationDirectory) {
     ASSERT_EQ(Install(L""), 0u);
     std::wstring path, program;
-    EXPECT_TRUE(Registry::ReadString(HKEY_LOCAL_MACHINE, kAppPathsKey, L"path", &path));
+    EXPECT_TRUE(Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", &path));
     EXPECT_EQ(path, m_installDir);
-    EXPECT_TRUE(Registry::ReadString(HKEY_LOCAL_MACHINE, kAppPathsKey, L"", &program));
+    EXPECT_TRUE(Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"", &program));
     EXPECT_EQ(program, Installed(L"qalmex.exe"));
 }
 
@@ -151,13 +150,13 @@ TEST_F(ProductInstallTest, TopLevelEntriesAgreeWithTheRootDirectoryList) {
 
 TEST_F(ProductInstallTest, RegistryFileListsNameInstalledEntries) {
     ASSERT_EQ(Install(L""), 0u);
-    const auto fileList = ReadValues(std::wstring(kAppPathsKey) + L"\\file_list");
+    const auto fileList = ReadValues(Product::kFileListKey);
     const std::map<std::wstring, std::wstring> expectedFileList = {{L"wpres.pak", L""}, {L"logs", L""}};
     EXPECT_EQ(fileList, expectedFileList);
     EXPECT_TRUE(Paths::FileExists(Installed(L"wpres.pak")));
     EXPECT_TRUE(Paths::FileExists(Installed(L"logs\\run.log")));
 
-    const auto filePe = ReadValues(std::wstring(kAppPathsKey) + L"\\file_pe");
+    const auto filePe = ReadValues(Product::kFilePeKey);
     const std::map<std::wstring, std::wstring> expectedFilePe = {{L"vorizar.exe", L""}, {L"OrbwpCore.dll", L"core"}};
     EXPECT_EQ(filePe, expectedFilePe);
     for (const auto& entry : filePe) EXPECT_TRUE(Paths::FileExists(Installed(entry.first))) << entry.first;
@@ -198,9 +197,9 @@ TEST_F(ProductInstallTest, PerUserDataCacheAndSettings) {
     EXPECT_TRUE(Paths::FileExists(Paths::Join(m_userDir, L"favorites\\list.json")));
 
     std::wstring channel, installPath;
-    EXPECT_TRUE(Registry::ReadString(HKEY_CURRENT_USER, kUserSettingsKey, L"pid", &channel));
+    EXPECT_TRUE(Registry::ReadString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", &channel));
     EXPECT_EQ(channel, L"paperTest");
-    EXPECT_TRUE(Registry::ReadString(HKEY_CURRENT_USER, kUserSettingsKey, L"InstallPath", &installPath));
+    EXPECT_TRUE(Registry::ReadString(HKEY_CURRENT_USER, Product::kSettingsKey, L"InstallPath", &installPath));
     EXPECT_EQ(installPath, m_installDir);
     EXPECT_TRUE(Registry::KeyExists(HKEY_CLASSES_ROOT, kClassKey));
 }
@@ -217,7 +216,7 @@ TEST_F(ProductInstallTest, FailuresAreReportedByTheExitCode) {
     EXPECT_FALSE(Paths::Exists(m_installDir)) << "a bad command line installs nothing";
     EXPECT_EQ(RunInstaller(L"/dir=C:\\"), 1u);
     EXPECT_EQ(RunInstaller(L"/dir=Korvelia"), 1u);
-    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey)) << "nor does a drive root or a relative path";
+    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kAppPathsKey)) << "nor does a drive root or a relative path";
 
     EXPECT_EQ(Install(L"\"/uninstaller=" + (m_scratch / L"missing.exe") + L"\""), 1u);
     EXPECT_FALSE(Paths::Exists(Installed(L"Uninstall.exe")));

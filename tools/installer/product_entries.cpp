@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
 constexpr wchar_t kTaskName[] = L"Orbwp-srv";
 
@@ -109,11 +108,11 @@ int InstallProductEntries(const InstallOptions& options, std::vector<std::wstrin
 
     const std::wstring tray = Paths::Join(options.installDir, L"vorizar.exe");
     const std::wstring autorun = L"\"" + tray + L"\" /autorun --from=task";
-    count(Registry::WriteString(HKEY_CURRENT_USER, kRunKey, kTaskName, autorun), L"HKCU Run value");
-    count(Registry::WriteString(HKEY_LOCAL_MACHINE, kRunKey, kTaskName, autorun), L"HKLM Run value");
-    count(Registry::WriteString(HKEY_LOCAL_MACHINE, kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun"),
+    count(Registry::WriteString(HKEY_CURRENT_USER, Product::kRunKey, kTaskName, autorun), L"HKCU Run value");
+    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kTaskName, autorun), L"HKLM Run value");
+    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun"),
           L"HKLM Run value wpapp");
-    count(Registry::WriteString(HKEY_LOCAL_MACHINE, kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun",
+    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun",
                                 Registry::RegView::Native64),
           L"HKLM Run value wpapp (64-bit view)");
     count(RegisterAutorunTask(L"\"" + tray + L"\""), L"scheduled task Orbwp-srv");

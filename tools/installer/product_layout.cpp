@@ -8,13 +8,9 @@
 
 namespace Layout {
 
-const wchar_t kFileListKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_list";
-const wchar_t kFilePeKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Orbwpapp.exe\\file_pe";
-
 namespace {
 
 constexpr wchar_t kUserDataFolder[] = L"Orbwp";  // under the roaming application-data folder
-constexpr wchar_t kUserSettingsKey[] = L"Software\\OrbWallPaper";
 constexpr wchar_t kClassKey[] = L"Vantelle";
 
 FileEntry Copied(const std::wstring& target, const std::wstring& source) { return {target, source, {}}; }
@@ -91,10 +87,10 @@ std::vector<RegistryKey> MakeRegistry(const InstallOptions& options) {
           {L"ProductName", options.branding},
           {L"InstallDate", InstallDateText()}}},
         // Entries the root-directory list does not name, removed one by one through this list.
-        {Root::LocalMachine, kFileListKey, {{L"wpres.pak", L""}, {L"logs", L""}}},
+        {Root::LocalMachine, Product::kFileListKey, {{L"wpres.pak", L""}, {L"logs", L""}}},
         // Programs and libraries that undo themselves: a value's data is their argument text.
-        {Root::LocalMachine, kFilePeKey, {{L"vorizar.exe", L""}, {L"OrbwpCore.dll", L"core"}}},
-        {Root::CurrentUser, kUserSettingsKey, {{L"pid", options.channel}, {L"InstallPath", options.installDir}}},
+        {Root::LocalMachine, Product::kFilePeKey, {{L"vorizar.exe", L""}, {L"OrbwpCore.dll", L"core"}}},
+        {Root::CurrentUser, Product::kSettingsKey, {{L"pid", options.channel}, {L"InstallPath", options.installDir}}},
         {Root::ClassesRoot, kClassKey, {{L"", L"Korvelia wallpaper"}}},
     };
 }

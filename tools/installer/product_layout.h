@@ -38,10 +38,6 @@ struct ProductLayout {
     std::vector<RegistryKey> registry;    // written in order; HKLM keys in the 32-bit view
 };
 
-// The relative names of the product's registry file lists, for tests and reports.
-extern const wchar_t kFileListKey[];
-extern const wchar_t kFilePeKey[];
-
 // The layout for these options; the per-user data directory lies below `appDataDir`.
 ProductLayout MakeProductLayout(const InstallOptions& options, const std::wstring& appDataDir);
 

@@ -43,7 +43,7 @@ void WriteAdvertisementRemedy() {
     wchar_t now[32];
     int n = _snwprintf(now, 32, L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                        t.wSecond);
-    SHSetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\OrbWallPaper", L"fbdata", REG_SZ, now,
+    SHSetValueW(HKEY_CURRENT_USER, Product::kSettingsKey, L"fbdata", REG_SZ, now,
                 static_cast<DWORD>(n * sizeof(wchar_t)));
     DWORD off = 0;
     SHSetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Halvard Inc.\\newslet_korvel", L"show", REG_DWORD, &off, sizeof(off));
@@ -135,7 +135,7 @@ bool CMainWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         case WM_WIZARD_STEP:
             OnWizardStep(wParam, lParam);
             return true;
-        case kSecondInstancePoke:
+        case Product::kSecondInstancePoke:
             RaiseCurrentStep();
             return true;
         case WM_CLOSE:

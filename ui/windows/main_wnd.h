@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/product.h"
 #include "ui/toolkit/layer_window.h"
 #include "ui/windows/base_tip_wnd.h"
 #include "ui/windows/progress_wnd.h"
@@ -20,19 +21,17 @@ class CMainWnd : public CLayerWindowImpl<CMainWnd> {
 public:
     enum ControlId { kSolve = 1001, kContinue = 1003, kClose = 1004, kMinimize = 1007, kFirstCard = 1008,
                      kLastCard = 1011 };
-    // Sent by a second uninstaller or installer that finds this window.
-    static constexpr UINT kSecondInstancePoke = 0x1400;
     static constexpr int kWidth = 542;
     static constexpr int kTallHeight = 468;
     static constexpr int kShortHeight = 380;
 
-    static const wchar_t* WndClassName() { return L"OrbWallPaperSetupMainWnd"; }
+    static const wchar_t* WndClassName() { return Product::kMainWindowClass; }
 
     // `releaseInstanceGuard` lets a second uninstaller start once this one is closing.
     CMainWnd(IUninstallTask* task, bool silent, std::function<void()> releaseInstanceGuard);
     ~CMainWnd() override;
 
-    // Creates the window (class "OrbWallPaperSetupMainWnd", WS_POPUP) and pumps messages until WM_QUIT.
+    // Creates the window (class Product::kMainWindowClass, WS_POPUP) and pumps messages until WM_QUIT.
     // Returns the quit code, or kNoWindow when the window cannot be created (nothing was run).
     int RunMessageLoop();
     static constexpr int kNoWindow = -1;
