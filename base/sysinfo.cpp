@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/scoped.h"
+#include "base/singleton.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ COSVersionCheck::COSVersionCheck() {
     if (sysinfo_detail::RefineFromProductVersion(ms, ls, reinterpret_cast<OSVERSIONINFOW*>(&m_version)))
         m_state = 1;
 }
+
+COSVersionCheck* COSVersionCheck::Instance() { return CSingletonT<COSVersionCheck>::Instance(); }
 
 void COSVersionCheck::GetTrueVersion(OSVERSIONINFOEXW* record) const { *record = m_version; }
 

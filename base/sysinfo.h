@@ -6,18 +6,12 @@
 // Facts about the running Windows: the true version (the version call under-reports it to programs
 // without a compatibility manifest), WOW64 and the bitness of the system.
 
-// A process-wide object created on first use (thread-safe), living until the process ends.
-template <typename T>
-class static_singleton_base {
+class COSVersionCheck {
 public:
-    static T& Instance() {
-        static T instance;
-        return instance;
-    }
-};
+    // The process-wide check (CSingletonT: made on first use, never destroyed); null when it cannot be
+    // made.
+    static COSVersionCheck* Instance();
 
-class COSVersionCheck : public static_singleton_base<COSVersionCheck> {
-public:
     COSVersionCheck();
     virtual ~COSVersionCheck() = default;
     COSVersionCheck(const COSVersionCheck&) = delete;

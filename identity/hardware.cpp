@@ -262,7 +262,8 @@ std::string DiskComponentForMid2() {
             SmartIdentify(drive.Get(), number, kIdentifyDevice, words))
             return TrimBlanks(IdentifyWordsToText(words, 10, 19)) + TrimBlanks(IdentifyWordsToText(words, 27, 46));
         // Vista and 7 report the descriptor's serial as byte-swapped hexadecimal.
-        DWORD version10 = COSVersionCheck::Instance().VersionNumber();
+        const COSVersionCheck* os = COSVersionCheck::Instance();
+        DWORD version10 = os ? os->VersionNumber() : 0;
         std::string serial = version10 == 60 || version10 == 61 ? DecodeStorageSerial(descriptor.serial)
                                                                 : descriptor.serial;
         return TrimBlanks(serial) + TrimBlanks(descriptor.productId);

@@ -2,10 +2,8 @@
 
 #include <string.h>
 
-#include <atomic>
-#include <new>
-
 #include "base/registry.h"
+#include "base/singleton.h"
 #include "base/sysinfo.h"
 #include "base/text_rules.h"
 #include "identity/hardware.h"
@@ -121,7 +119,8 @@ std::string ResolveMid2(const Mid2Sources& sources) {
 }
 
 bool IsProcessElevated() {
-    if (COSVersionCheck::Instance().VersionNumber() < 60) return true;
+    const COSVersionCheck* os = COSVersionCheck::Instance();
+    if (!os || os->VersionNumber() < 60) return true;
     ScopedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return true;
     TOKEN_ELEVATION elevation = {};
@@ -154,18 +153,7 @@ HRESULT GetMachineId2(wchar_t* buffer, size_t count) {
     return server->GetMID2(buffer, ULONG(count));
 }
 
-CZyrMID2* CZyrMID2::Instance() {
-    static std::atomic<int> state{0};  // 0 not built, 1 being built, 2 ready
-    static CZyrMID2* instance = nullptr;
-    int expected = 0;
-    if (state.compare_exchange_strong(expected, 1)) {
-        instance = new (std::nothrow) CZyrMID2;
-        state.store(2);
-    } else {
-        while (state.load() != 2) Sleep(1);
-    }
-    return instance;
-}
+CZyrMID2* CZyrMID2::Instance() { return CSingletonT<CZyrMID2>::Instance(); }
 
 HRESULT STDMETHODCALLTYPE CZyrMID2::QueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;

@@ -50,7 +50,8 @@ public:
     CZyrMID2(const CZyrMID2&) = delete;
     CZyrMID2& operator=(const CZyrMID2&) = delete;
 
-    // The one instance, created by the first caller while later callers wait for it.
+    // The one instance (CSingletonT: the first caller builds it while later callers wait); null when
+    // it cannot be made.
     static CZyrMID2* Instance();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;

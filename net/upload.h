@@ -27,6 +27,7 @@ struct UploadFieldList {
 // and at most one current upload, whose events it forwards to the upload's sink.
 class CUpLoadMgr : public IHttpTaskCallback {
 public:
+    // A static object rather than a CSingletonT: its destructor has work to do at process exit.
     static CUpLoadMgr& Instance();
     ~CUpLoadMgr();  // HttpUninit, then the module is freed
     CUpLoadMgr(const CUpLoadMgr&) = delete;

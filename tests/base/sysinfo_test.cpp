@@ -18,14 +18,16 @@ TEST(SysInfoTest, TrueVersionIsNeverBelowTheVersionCall) {
     OSVERSIONINFOW reported = {sizeof(reported)};
     ASSERT_TRUE(GetVersionExW(&reported));
     OSVERSIONINFOEXW first = {}, second = {};
-    COSVersionCheck::Instance().GetTrueVersion(&first);
-    COSVersionCheck::Instance().GetTrueVersion(&second);
+    ASSERT_NE(COSVersionCheck::Instance(), nullptr);
+    EXPECT_EQ(COSVersionCheck::Instance(), COSVersionCheck::Instance());
+    COSVersionCheck::Instance()->GetTrueVersion(&first);
+    COSVersionCheck::Instance()->GetTrueVersion(&second);
     EXPECT_EQ(first.dwOSVersionInfoSize, 284u);
     EXPECT_GE(first.dwMajorVersion * 10 + first.dwMinorVersion, reported.dwMajorVersion * 10 + reported.dwMinorVersion);
     EXPECT_EQ(first.dwMajorVersion, second.dwMajorVersion);
     EXPECT_EQ(first.dwBuildNumber, second.dwBuildNumber);
-    EXPECT_TRUE(COSVersionCheck::Instance().State() == 0 || COSVersionCheck::Instance().State() == 1);
-    EXPECT_EQ(COSVersionCheck::Instance().VersionNumber(), first.dwMajorVersion * 10 + first.dwMinorVersion);
+    EXPECT_TRUE(COSVersionCheck::Instance()->State() == 0 || COSVersionCheck::Instance()->State() == 1);
+    EXPECT_EQ(COSVersionCheck::Instance()->VersionNumber(), first.dwMajorVersion * 10 + first.dwMinorVersion);
 }
 
 // Windows 10 tells a program without a compatibility manifest 6.2; the kernel's product version
@@ -116,7 +118,7 @@ TEST(SysInfoTest, ProbeVersionForParent) {
     OSVERSIONINFOW reported = {sizeof(reported)};
     GetVersionExW(&reported);
     OSVERSIONINFOEXW refined = {};
-    COSVersionCheck::Instance().GetTrueVersion(&refined);
+    COSVersionCheck::Instance()->GetTrueVersion(&refined);
     char text[128];
     snprintf(text, sizeof(text), "%lu.%lu %lu.%lu.%lu", reported.dwMajorVersion, reported.dwMinorVersion,
              refined.dwMajorVersion, refined.dwMinorVersion, refined.dwBuildNumber);

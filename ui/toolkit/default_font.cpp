@@ -31,10 +31,7 @@ int CALLBACK CollectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPA
 
 }  // namespace
 
-CDefaultFontFace& CDefaultFontFace::Instance() {
-    static CDefaultFontFace instance;
-    return instance;
-}
+CDefaultFontFace* CDefaultFontFace::Instance() { return CSingletonT<CDefaultFontFace>::Instance(); }
 
 CDefaultFontFace::CDefaultFontFace() {
     if (MajorVersion() >= 6) {
@@ -45,10 +42,6 @@ CDefaultFontFace::CDefaultFontFace() {
         m_found = kSongTiFlag;
     }
     m_face = FaceForFlags(m_found);
-}
-
-CDefaultFontFace::~CDefaultFontFace() {
-    if (m_font) DeleteObject(m_font);
 }
 
 std::wstring CDefaultFontFace::FaceForFlags(int found) {

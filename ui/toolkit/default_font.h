@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "base/singleton.h"
+
 // The face of the UI texts, chosen once per process from the installed fonts (the first of 微软雅黑,
 // Microsoft YaHei, Microsoft YaHei UI, 宋体, 新細明體, Tahoma that exists; empty when none does), and
 // the GDI font of that face that native edit boxes use.
 class CDefaultFontFace {
 public:
-    static CDefaultFontFace& Instance();
-    ~CDefaultFontFace();
+    // The process-wide face (CSingletonT: made on first use, never destroyed); null when it cannot be made.
+    static CDefaultFontFace* Instance();
     CDefaultFontFace(const CDefaultFontFace&) = delete;
     CDefaultFontFace& operator=(const CDefaultFontFace&) = delete;
 
@@ -22,6 +24,7 @@ public:
     static std::wstring FaceForFlags(int found);
 
 private:
+    friend class CSingletonT<CDefaultFontFace>;
     CDefaultFontFace();
 
     std::wstring m_face;

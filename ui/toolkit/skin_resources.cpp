@@ -78,7 +78,8 @@ void CSkinResources::ReleaseAll() {
 void ResInitializer::Init() {
     CSkinResources* skin = CSkinResources::Instance();
     if (!skin) return;
-    std::wstring face = CDefaultFontFace::Instance().GetFaceName();
+    CDefaultFontFace* fonts = CDefaultFontFace::Instance();
+    std::wstring face = fonts ? fonts->GetFaceName() : std::wstring();
     for (const Skin::FontEntry& font : Skin::kFonts) skin->RegisterFont(font.id, face, font.sizePx, font.style);
     for (const Skin::ImageEntry& image : Skin::kImages) skin->RegisterImage(image.id, image.id, image.frames);
 }

@@ -70,8 +70,8 @@ void CQuestionWnd::BuildControls() {
     add.Picture(0, CControlBuilder::At(30, 196, 482, 80), Skin::kImageWhiteBar, &frameCentre);
     RECT editRect = {31, 197, 510, 275};
     if (m_suggestion.Create(Handle(), &editRect, L"", 0x56000080, 0, kSuggestion)) {
-        SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance().GetHFont()),
-                     FALSE);
+        if (CDefaultFontFace* fonts = CDefaultFontFace::Instance())
+            SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont()), FALSE);
         m_suggestion.SetHint(L"如有其他建议，请在这里告诉我们");
         SendMessageW(m_suggestion.Handle(), EM_LIMITTEXT, kSuggestionChars, 0);
     }

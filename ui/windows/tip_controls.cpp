@@ -65,7 +65,8 @@ CLayerLabelCtrl* AddLabel(CLayerWindowBase* window, CLayerControlGroup* parent, 
 
 bool CreateFormEdit(CEditEx* edit, HWND parent, const RECT& rect, int maxChars) {
     if (!edit->Create(parent, &rect, L"", kFormEditStyle, 0, kFormEditId)) return false;
-    SendMessageW(edit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance().GetHFont()), FALSE);
+    if (CDefaultFontFace* fonts = CDefaultFontFace::Instance())
+        SendMessageW(edit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont()), FALSE);
     SendMessageW(edit->Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
     return true;
 }

@@ -108,13 +108,14 @@ TEST(DefaultFontFaceTest, TheLowestFoundFlagNamesTheFace) {
                  {0x20, L"Tahoma"},
                  {0x3F, L"微软雅黑"}};
     for (const Case& c : cases) EXPECT_EQ(c.face, CDefaultFontFace::FaceForFlags(c.found)) << c.found;
-    HFONT font = CDefaultFontFace::Instance().GetHFont();
+    ASSERT_NE(nullptr, CDefaultFontFace::Instance());
+    HFONT font = CDefaultFontFace::Instance()->GetHFont();
     ASSERT_NE(nullptr, font);
     LOGFONTW info = {};
     GetObjectW(font, sizeof(info), &info);
     EXPECT_EQ(-12, info.lfHeight);
     EXPECT_EQ(GB2312_CHARSET, info.lfCharSet);
-    EXPECT_EQ(CDefaultFontFace::Instance().GetFaceName(), std::wstring(info.lfFaceName));
+    EXPECT_EQ(CDefaultFontFace::Instance()->GetFaceName(), std::wstring(info.lfFaceName));
 }
 
 TEST(DrawTest, ColourConversionSwapsRedAndBlueUnderTheAlpha) {
