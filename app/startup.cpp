@@ -14,6 +14,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/registry.h"
+#include "base/scoped.h"
 #include "engine/file_remover.h"
 #include "engine/product_restore.h"
 #include "engine/run_report.h"
@@ -32,24 +33,21 @@ constexpr wchar_t k7ZipDamagedText[] = L"7z.dll文件破坏，请重新下载安
 constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行,点击“确定”退出";
 constexpr DWORD kFailureWaitMs = 3000;
 
-// Process preparation that every road needs, undone in reverse order by the destructor.
+// Process preparation that every road needs: COM first (released again at the end), common controls
+// and the locale.
 class ProcessEnvironment {
 public:
     explicit ProcessEnvironment(HINSTANCE instance) {
-        m_comResult = CoInitialize(nullptr);
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
         // Also decides the code page of the log file.
         setlocale(LC_ALL, "chs");
     }
-    ~ProcessEnvironment() {
-        if (SUCCEEDED(m_comResult)) CoUninitialize();
-    }
     ProcessEnvironment(const ProcessEnvironment&) = delete;
     ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
 
 private:
-    HRESULT m_comResult;
+    ScopedCom m_com;
 };
 
 bool ReadInstallDirectory(std::wstring* dir) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/scoped.h"
 #include "tests/ui/toolkit/test_art.h"
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/layer_button.h"
@@ -120,7 +121,7 @@ HBITMAP MakeDib(int width, int height) {
 }  // namespace
 
 int wmain() {
-    CoInitialize(nullptr);
+    ScopedCom com;
     {
         UiResources ui;
         TestArt::Register();
@@ -200,6 +201,5 @@ int wmain() {
         ReleaseDC(nullptr, screen);
         DestroyWindow(hwnd);
     }
-    CoUninitialize();
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "base/scoped.h"
 #include "tests/ui/toolkit/test_art.h"
 #include "ui/toolkit/default_font.h"
 #include "ui/toolkit/edit_ex.h"
@@ -232,7 +233,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i)
         if (wcsncmp(argv[i], L"/seconds=", 9) == 0) seconds = _wtoi(argv[i] + 9);
 
-    CoInitialize(nullptr);
+    ScopedCom com;
     {
         UiResources ui;
         TestArt::Register();
@@ -259,6 +260,5 @@ int wmain(int argc, wchar_t** argv) {
         }
         if (demo.IsAlive()) DestroyWindow(demo.Handle());
     }
-    CoUninitialize();
     return 0;
 }
