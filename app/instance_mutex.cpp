@@ -3,26 +3,25 @@
 #include "base/product.h"
 
 bool CInstanceMutex::CheckSingleInstance() {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, Product::kInstanceMutex);
-    if (!mutex) return true;
+    ScopedHandle mutex(CreateMutexW(nullptr, TRUE, Product::kInstanceMutex));
+    if (!mutex.IsValid()) return true;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
+        mutex.Reset();
         if (HWND running = FindWindowExW(nullptr, nullptr, Product::kMainWindowClass, nullptr))
             PostMessageW(running, Product::kSecondInstancePoke, 0, 0);
         return false;
     }
     _BaseModule::CAutoLocker guard(&m_lock);
-    m_handles.push_back(mutex);
+    m_mutexes.push_back(std::move(mutex));
     return true;
 }
 
 void CInstanceMutex::ReleaseAll() {
-    std::vector<HANDLE> handles;
+    std::vector<ScopedHandle> mutexes;  // closed on return, outside the lock
     {
         _BaseModule::CAutoLocker guard(&m_lock);
-        handles.swap(m_handles);
+        mutexes.swap(m_mutexes);
     }
-    for (HANDLE h : handles) CloseHandle(h);
 }
 
 CInstanceMutex& InstanceGuard() {

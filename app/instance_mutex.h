@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "base/scoped.h"
 
 // Keeps a second installer or uninstaller of the product from running. The named mutex is shared with
 // the product's installer; the loser pokes the winner's main window so it can come forward.
@@ -21,7 +22,7 @@ public:
 
 private:
     _BaseModule::CCriticalSection m_lock;
-    std::vector<HANDLE> m_handles;
+    std::vector<ScopedHandle> m_mutexes;
 };
 
 // The process-wide guard.

@@ -129,8 +129,7 @@ bool CProductRestore::StartAutorunProgram() {
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, m_installDir.c_str(),
                         &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    ScopedHandle thread(process.hThread), started(process.hProcess);  // not waited for
     return true;
 }
 

@@ -4,28 +4,28 @@
 #include "base/signature.h"
 #include "base/singleton.h"
 
-CNetLibBinding::~CNetLibBinding() = default;
+CNetLibBinding::~CNetLibBinding() { m_module.Release(); }
 
 bool CNetLibBinding::Load(const std::wstring& path) {
-    if (m_module) return m_factory != nullptr;
+    if (m_module.IsValid()) return m_factory != nullptr;
     if (!VerifyFileSignature(path.c_str())) return false;
-    m_module = LoadLibraryW(path.c_str());
-    if (!m_module) return false;
-    m_httpInit = reinterpret_cast<HttpInitFn>(GetProcAddress(m_module, "HttpInit"));
-    m_httpUninit = reinterpret_cast<HttpUninitFn>(GetProcAddress(m_module, "HttpUninit"));
-    m_zlibUncompress = GetProcAddress(m_module, "zlib_uncompress");
-    m_zlibCompress = GetProcAddress(m_module, "zlib_compress");
-    m_zlibCompressBound = GetProcAddress(m_module, "zlib_compressBound");
+    m_module.Reset(LoadLibraryW(path.c_str()));
+    if (!m_module.IsValid()) return false;
+    const HMODULE module = m_module.Get();
+    m_httpInit = reinterpret_cast<HttpInitFn>(GetProcAddress(module, "HttpInit"));
+    m_httpUninit = reinterpret_cast<HttpUninitFn>(GetProcAddress(module, "HttpUninit"));
+    m_zlibUncompress = GetProcAddress(module, "zlib_uncompress");
+    m_zlibCompress = GetProcAddress(module, "zlib_compress");
+    m_zlibCompressBound = GetProcAddress(module, "zlib_compressBound");
     if (m_httpInit) m_factory = m_httpInit();
     return m_factory != nullptr;
 }
 
 void CNetLibBinding::Unload() {
-    if (!m_module) return;
+    if (!m_module.IsValid()) return;
     if (m_httpUninit && m_factory) m_httpUninit(m_factory);
     m_factory = nullptr;
-    FreeLibrary(m_module);
-    m_module = nullptr;
+    m_module.Reset();
 }
 
 std::wstring SharedNetLibPath() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/scoped.h"
 #include "net/http_task.h"
 
 // One loaded network library: module, entry points and task factory. A library is loaded only when
@@ -10,20 +11,21 @@
 class CNetLibBinding {
 public:
     CNetLibBinding() = default;
-    ~CNetLibBinding();  // frees nothing unless ReleaseAtExit was asked for
+    // Leaves the library loaded: its threads may still call back. Only Unload frees it.
+    ~CNetLibBinding();
     CNetLibBinding(const CNetLibBinding&) = delete;
     CNetLibBinding& operator=(const CNetLibBinding&) = delete;
 
     // Loads `path` once (later calls keep the first library) and calls HttpInit once.
     bool Load(const std::wstring& path);
     IHttpTaskFactory* Factory() const { return m_factory; }
-    bool IsLoaded() const { return m_module != nullptr; }
+    bool IsLoaded() const { return m_module.IsValid(); }
     bool HasUninit() const { return m_httpUninit != nullptr; }
     // For bindings that own their module: HttpUninit with the factory, then FreeLibrary.
     void Unload();
 
 private:
-    HMODULE m_module = nullptr;
+    ScopedModule m_module;
     HttpInitFn m_httpInit = nullptr;
     HttpUninitFn m_httpUninit = nullptr;
     FARPROC m_zlibUncompress = nullptr;
