@@ -175,8 +175,8 @@ void CUninstaller::RemoveProductRegistry() {
 }
 
 void CUninstaller::RemoveOldUninstallerCopy() {
-    wchar_t programFiles[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles))) return;
+    const std::wstring programFiles = Paths::ShellFolder(CSIDL_PROGRAM_FILES, false);
+    if (programFiles.empty()) return;
     std::wstring parent = Paths::Join(programFiles, L"Orb");
     std::wstring dir = Paths::Join(parent, L"Orbkorvel");
     std::wstring copy = Paths::Join(dir, L"Uninstall.exe");

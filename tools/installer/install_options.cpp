@@ -14,13 +14,6 @@ constexpr wchar_t kDefaultChannel[] = L"orbwp_main";
 constexpr wchar_t kDefaultBranding[] = L"vantelle";
 const wchar_t* const kKnownOptions[] = {L"dir", L"uninstaller", L"payload", L"channel", L"branding"};
 
-std::wstring ProgramFilesDir() {
-    wchar_t buffer[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, buffer)))
-        return std::wstring();
-    return buffer;
-}
-
 // Every argument must be one of the known "/name=value" options.
 bool CheckArguments(const wchar_t* commandLine, std::wstring* error) {
     int count = 0;
@@ -54,7 +47,7 @@ bool ParseInstallOptions(const wchar_t* commandLine, InstallOptions* options, st
     options->branding = parsed.Value(L"branding", kDefaultBranding);
     options->installDir = parsed.Value(L"dir", L"");
     if (options->installDir.empty()) {
-        std::wstring programFiles = ProgramFilesDir();
+        std::wstring programFiles = Paths::ShellFolder(CSIDL_PROGRAM_FILES, false);
         if (programFiles.empty()) {
             *error = L"the Program Files folder is unknown";
             return false;

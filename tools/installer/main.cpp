@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
 #include "tools/installer/install_options.h"
 #include "tools/installer/product_entries.h"
 #include "tools/installer/product_installer.h"
@@ -21,13 +22,6 @@ void PrintLine(const std::wstring& text) {
     WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), n, nullptr, nullptr);
     fwrite(bytes.data(), 1, bytes.size(), stdout);
     fflush(stdout);
-}
-
-std::wstring AppDataDir() {
-    wchar_t buffer[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer)))
-        return std::wstring();
-    return buffer;
 }
 
 // The distinct top-level names of the foreign entries, each preceded by a blank.
@@ -56,7 +50,7 @@ int wmain() {
         PrintLine(L"korvel_setup: " + error);
         return 1;
     }
-    const std::wstring appData = AppDataDir();
+    const std::wstring appData = Paths::ShellFolder(CSIDL_APPDATA, true);
     if (appData.empty()) {
         PrintLine(L"korvel_setup: the application-data folder is unknown");
         return 1;

@@ -29,11 +29,6 @@ Names BrandingNames(const InstallOptions& options) {
     return {L"Orb壁纸.lnk", L"Orb安全中心\\Orb壁纸", L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk"};
 }
 
-std::wstring ShellFolder(int csidl) {
-    wchar_t buffer[MAX_PATH] = {};
-    return SHGetSpecialFolderPathW(nullptr, buffer, csidl, TRUE) ? buffer : L"";
-}
-
 bool SaveShortcut(const std::wstring& target, const std::wstring& path) {
     ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;
@@ -91,10 +86,10 @@ int InstallProductEntries(const InstallOptions& options, std::vector<std::wstrin
     const std::wstring mainProgram = Paths::Join(options.installDir, Product::kMainProgram);
     const std::wstring uninstaller = Paths::Join(options.installDir, Product::kUninstaller);
     for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY}) {
-        const std::wstring shortcut = Paths::Join(ShellFolder(csidl), names.desktopShortcut);
+        const std::wstring shortcut = Paths::Join(Paths::ShellFolder(csidl, true), names.desktopShortcut);
         count(SaveShortcut(mainProgram, shortcut), shortcut);
     }
-    const std::wstring folder = Paths::Join(ShellFolder(CSIDL_COMMON_PROGRAMS), names.programsFolder);
+    const std::wstring folder = Paths::Join(Paths::ShellFolder(CSIDL_COMMON_PROGRAMS, true), names.programsFolder);
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     count(SaveShortcut(mainProgram, Paths::Join(folder, names.programShortcut)), folder);
     count(SaveShortcut(uninstaller, Paths::Join(folder, names.uninstallShortcut)), folder);

@@ -15,8 +15,8 @@ constexpr wchar_t kTokenKeyText[] = L"C4A90E2D-35B8-4E7C-9F06-D1E83B5A27C4";
 }  // namespace
 
 std::wstring FilePath() {
-    wchar_t appData[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, TRUE)) return std::wstring();
+    const std::wstring appData = Paths::ShellFolder(CSIDL_APPDATA, true);
+    if (appData.empty()) return std::wstring();
     std::wstring folder = Paths::Join(appData, L"Orbwp");
     if (!Paths::DirectoryExists(folder)) CreateDirectoryW(folder.c_str(), nullptr);
     return Paths::Join(folder, L"config.set");
