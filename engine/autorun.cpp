@@ -179,11 +179,13 @@ bool CreateAutorunTask(const std::wstring& taskPath, const std::wstring& name, c
 BOOL WriteRunValue(const std::wstring& name, const std::wstring& taskPath) {
     // Created when missing: a fresh system's 32-bit view may not have the key yet.
     ScopedRegKey key;
-    if (Registry::CreateKey(HKEY_LOCAL_MACHINE, Product::kRunKey, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (Registry::CreateKey(HKEY_LOCAL_MACHINE, Product::kRunKey, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
+        ERROR_SUCCESS)
         return FALSE;
     const std::wstring command = taskPath + L" " + kAutorunArguments;
     std::wstring current;
-    if (Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kRunKey, name, &current) && _wcsicmp(current.c_str(), command.c_str()) == 0)
+    if (Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kRunKey, name, &current) &&
+        _wcsicmp(current.c_str(), command.c_str()) == 0)
         return TRUE;
     return RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
@@ -213,7 +215,8 @@ void RemoveAutorun(const std::wstring& installDir) {
     Log(L"Delete AutoRun Registry, ret = %d", DeleteRunValue(kAutorunName));
     Log(L"Delete AutoRun Task Schedule, ret = %d", DeleteAutorunTask(kAutorunName));
     Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kWpappValue);
-    if (Is64BitOs()) Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kWpappValue, Registry::RegView::Native64);
+    if (Is64BitOs())
+        Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kWpappValue, Registry::RegView::Native64);
 }
 
 BOOL SetAutorun(bool enable, const std::wstring& programPath, const std::wstring& name, const std::wstring& description,

@@ -18,7 +18,8 @@ std::wstring OwnFileVersion() { return GetFixedFileVersionText(Paths::ModulePath
 std::wstring ReadChannelValue() {
     // A value that does not fit the buffer is not read at all.
     std::wstring channel;
-    if (!Registry::ReadString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", &channel, kChannelChars)) return std::wstring();
+    if (!Registry::ReadString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", &channel, kChannelChars))
+        return std::wstring();
     return channel;
 }
 

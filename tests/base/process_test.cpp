@@ -26,8 +26,8 @@ TEST(ProcessTest, AChildLearnsItsParent) {
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
     SetEnvironmentVariableW(L"KORVEL_PARENT_PROBE", out.c_str());
     DWORD code = 1;
-    bool ran = testing_support::RunChild(L"\"" + std::wstring(self) + L"\" --gtest_filter=ProcessTest.ProbeParentForTheNextTest",
-                                         60000, &code);
+    bool ran = testing_support::RunChild(
+        L"\"" + std::wstring(self) + L"\" --gtest_filter=ProcessTest.ProbeParentForTheNextTest", 60000, &code);
     SetEnvironmentVariableW(L"KORVEL_PARENT_PROBE", nullptr);
     ASSERT_TRUE(ran);
     EXPECT_EQ(code, 0u);

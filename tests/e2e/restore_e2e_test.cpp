@@ -205,7 +205,8 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     const std::wstring foreignShortcut = Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"OtherProduct.lnk");
     ASSERT_TRUE(WriteFileBytes(foreignShortcut, "L"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"OtherProduct", L"other.exe"));
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64", Registry::RegView::Native64));
+    ASSERT_TRUE(
+        Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64", Registry::RegView::Native64));
     ASSERT_TRUE(Paths::Exists(TaskFile()));
     ASSERT_TRUE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"KorveliaLite.lnk")));
 

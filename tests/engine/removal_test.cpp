@@ -124,7 +124,8 @@ private:
 std::set<std::wstring> RunOnceValueNames() {
     std::set<std::wstring> names;
     ScopedRegKey key;
-    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, Product::kRunOnceKey, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return names;
+    if (Registry::OpenKey(HKEY_LOCAL_MACHINE, Product::kRunOnceKey, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return names;
     wchar_t name[MAX_PATH];
     for (DWORD i = 0;; ++i) {
         DWORD length = MAX_PATH;

@@ -23,7 +23,6 @@ using testing_support::ReadFileBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteFileBytes;
 
-
 std::wstring Folder(int csidl) { return Paths::ShellFolder(csidl, true); }
 std::wstring CommonDesktop() { return Folder(CSIDL_COMMON_DESKTOPDIRECTORY); }
 std::wstring CommonPrograms() { return Folder(CSIDL_COMMON_PROGRAMS); }
@@ -125,8 +124,10 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"ForeignApp", L"f"));
     if (Is64BitOs()) {
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w64", Registry::RegView::Native64));
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64", Registry::RegView::Native64));
+        ASSERT_TRUE(
+            Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w64", Registry::RegView::Native64));
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64",
+                                          Registry::RegView::Native64));
     }
 
     RemoveAutorun(m_scratch.Path());

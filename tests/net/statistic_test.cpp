@@ -19,7 +19,6 @@ namespace {
 using service_client::QueryFields;
 using service_client::Requests;
 
-
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 class StatisticTest : public ::testing::Test {

@@ -216,7 +216,8 @@ TEST_F(ProductInstallTest, FailuresAreReportedByTheExitCode) {
     EXPECT_FALSE(Paths::Exists(m_installDir)) << "a bad command line installs nothing";
     EXPECT_EQ(RunInstaller(L"/dir=C:\\"), 1u);
     EXPECT_EQ(RunInstaller(L"/dir=Korvelia"), 1u);
-    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kAppPathsKey)) << "nor does a drive root or a relative path";
+    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kAppPathsKey))
+        << "nor does a drive root or a relative path";
 
     EXPECT_EQ(Install(L"\"/uninstaller=" + (m_scratch / L"missing.exe") + L"\""), 1u);
     EXPECT_FALSE(Paths::Exists(Installed(L"Uninstall.exe")));

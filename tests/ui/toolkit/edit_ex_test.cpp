@@ -38,8 +38,8 @@ struct EditFixture {
             edit.Create(w->Handle(), &r1, L"", 0x56000080, 0, 501);
             other.Create(w->Handle(), &r2, L"", 0x56000080, 0, 502);
             for (CEditEx* e : {&edit, &other}) {
-                SendMessageW(e->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance()->GetHFont()),
-                             0);
+                SendMessageW(e->Handle(), WM_SETFONT,
+                             reinterpret_cast<WPARAM>(CDefaultFontFace::Instance()->GetHFont()), 0);
                 SendMessageW(e->Handle(), EM_LIMITTEXT, 260, 0);
             }
             edit.SetHint(L"如有其他建议，请在这里告诉我们");

@@ -190,7 +190,8 @@ protected:
         auto* host = Add<CLayerCtrl>(root, this, kIdEdit, 24, 254, 494, 26);
         RECT editRect = {0, 0, 1, 1};
         m_edit.Create(Handle(), &editRect, L"", 0x56000080, 0, kIdEdit);
-        SendMessageW(m_edit.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance()->GetHFont()), 0);
+        SendMessageW(m_edit.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(CDefaultFontFace::Instance()->GetHFont()),
+                     0);
         SendMessageW(m_edit.Handle(), EM_LIMITTEXT, 260, 0);
         m_edit.SetHint(L"如有其他建议，请在这里告诉我们");
         m_edit.SetEnterHandler([] { Say("enter"); });
