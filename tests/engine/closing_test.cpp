@@ -142,15 +142,18 @@ TEST_F(ClosingTest, OnlyTheFirstWindowOfAClassGetsItsMessage) {
     EXPECT_TRUE(Ended(second));
 }
 
-// Without the default the send would wait for the hung window for weeks instead of 2000 ms.
+// Without the default the send would wait for the hung window for weeks instead of 2000 ms. The window
+// hangs for 60 s, so a send that waits for it after all ends well within ctest's time-out, past the bound.
 TEST_F(ClosingTest, NegativeTimeOutGivesUpOnAHungWindow) {
     Place(L"qalmex.exe", L"qalmex.exe");
-    HANDLE hung = Start(InInstall(L"qalmex.exe"), L"/closedelay=600000", true);
+    HANDLE hung = Start(InInstall(L"qalmex.exe"), L"/closedelay=60000", true);
     auto config = LoadProject(
         "<CloseAllPrograms><Program WindowClass=\"QalmexMainWndCls\" Message=\"WM_CLOSE\" Timeout=\"-1\"/>"
         "</CloseAllPrograms>");
 
+    const ULONGLONG before = GetTickCount64();
     SendCloseMessages(config.get());
+    EXPECT_LT(GetTickCount64() - before, 20000u) << "the send waited for the hung window";
 
     EXPECT_NE(LogText().find("Send msg to QalmexMainWndCls wnd\n"), std::string::npos);
     EXPECT_EQ(WaitForSingleObject(hung, 0), static_cast<DWORD>(WAIT_TIMEOUT));

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
+#include "base/scoped.h"
 #include "engine/uninstall_task.h"
 #include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
@@ -63,16 +65,33 @@ UiResources& Ui() {
 
 TEST(MainWndTest, SilentRunWhoseEngineCannotStartEndsWithoutWaiting) {
     Ui();
-    RecordingTask task(FALSE);
-    int guardReleases = 0;
-    CMainWnd wnd(&task, true, [&] { ++guardReleases; });
-    DWORD start = GetTickCount();
-    EXPECT_EQ(0, wnd.RunMessageLoop());
-    EXPECT_LT(GetTickCount() - start, 10000u) << "it must not wait for an end that never comes";
-    EXPECT_EQ(1, task.starts.load());
-    EXPECT_EQ(1, task.detaches.load());
-    EXPECT_EQ(1, guardReleases);
-    EXPECT_EQ(nullptr, OwnMainWindow());
+    // Shared with the window's thread, which outlives the test when the run never ends.
+    struct Run {
+        RecordingTask task{FALSE};
+        std::atomic<int> guardReleases{0};
+        std::atomic<int> quitCode{-2};
+        std::atomic<bool> windowLeft{true};
+        ScopedHandle ended{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    };
+    auto run = std::make_shared<Run>();
+    // The window lives on a thread of its own, so that a run waiting for an end that never comes fails the
+    // bound here instead of holding the test until ctest's time-out.
+    std::thread ui([run] {
+        CMainWnd wnd(&run->task, true, [run] { ++run->guardReleases; });
+        run->quitCode = wnd.RunMessageLoop();
+        run->windowLeft = OwnMainWindow() != nullptr;
+        SetEvent(run->ended.Get());
+    });
+    if (WaitForSingleObject(run->ended.Get(), 10000) != WAIT_OBJECT_0) {
+        ui.detach();
+        FAIL() << "still running after 10 s: it waits for an end that never comes";
+    }
+    ui.join();
+    EXPECT_EQ(0, run->quitCode.load());
+    EXPECT_EQ(1, run->task.starts.load());
+    EXPECT_EQ(1, run->task.detaches.load());
+    EXPECT_EQ(1, run->guardReleases.load());
+    EXPECT_FALSE(run->windowLeft.load());
 }
 
 TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct) {
