@@ -1,5 +1,5 @@
 // The main window on a real message loop under Wine, with an engine stand-in: how it ends when the
-// engine cannot start, and its size and close rule without remote options.
+// engine cannot start, its size and close rule without remote options, and how it answers a second instance.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "app/instance_mutex.h"
+#include "base/product.h"
 #include "base/scoped.h"
 #include "engine/uninstall_task.h"
 #include "ui/toolkit/ui_resources.h"
@@ -115,4 +117,30 @@ TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct
     EXPECT_EQ(CMainWnd::kWidth, seen.right - seen.left);
     EXPECT_EQ(CMainWnd::kShortHeight, seen.bottom - seen.top);
     EXPECT_EQ(0, task.starts.load()) << "closing the first window never starts the engine";
+}
+
+// A second uninstaller or installer pokes the running wizard with the guard's own message
+// (app/instance_mutex.h), finding it by the product's window class: the window takes it as the request to come
+// forward and shows itself again.
+TEST(MainWndTest, SecondInstancePokeBringsTheHiddenWindowBack) {
+    Ui();
+    EXPECT_STREQ(CMainWnd::WndClassName(), Product::kMainWindowClass);
+    RecordingTask task(TRUE);
+    CMainWnd wnd(&task, false, [] {});
+    BOOL hidden = FALSE, back = FALSE;
+    std::thread secondInstance([&] {
+        HWND window = nullptr;
+        for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = OwnMainWindow();
+        if (!window) return;
+        ShowWindow(window, SW_HIDE);
+        hidden = !IsWindowVisible(window);
+        PostMessageW(window, CInstanceMutex::kPokeMessage, 0, 0);
+        for (int i = 0; i < 100 && !IsWindowVisible(window); ++i) Sleep(50);
+        back = IsWindowVisible(window);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(0, wnd.RunMessageLoop());
+    secondInstance.join();
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(back) << "the poke was not taken";
 }
