@@ -8,7 +8,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/instance_mutex.h"
 #include "base/product.h"
 #include "base/scoped.h"
 #include "engine/uninstall_task.h"
@@ -119,8 +118,8 @@ TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct
     EXPECT_EQ(0, task.starts.load()) << "closing the first window never starts the engine";
 }
 
-// A second uninstaller or installer pokes the running wizard with the guard's own message
-// (app/instance_mutex.h), finding it by the product's window class: the window takes it as the request to come
+// A second uninstaller or installer pokes the running wizard with the message the guard posts
+// (Product::kSecondInstancePoke), finding it by the product's window class: the window takes it as the request to come
 // forward and shows itself again.
 TEST(MainWndTest, SecondInstancePokeBringsTheHiddenWindowBack) {
     Ui();
@@ -134,7 +133,7 @@ TEST(MainWndTest, SecondInstancePokeBringsTheHiddenWindowBack) {
         if (!window) return;
         ShowWindow(window, SW_HIDE);
         hidden = !IsWindowVisible(window);
-        PostMessageW(window, CInstanceMutex::kPokeMessage, 0, 0);
+        PostMessageW(window, Product::kSecondInstancePoke, 0, 0);
         for (int i = 0; i < 100 && !IsWindowVisible(window); ++i) Sleep(50);
         back = IsWindowVisible(window);
         PostMessageW(window, WM_CLOSE, 0, 0);
