@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "engine/file_remover.h"
 #include "engine/removal_delete.h"
+#include "engine/restart_schedule.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/dir_walk.h"
 #include "engine/removal_delete.h"
 #include "engine/removal_guard.h"
+#include "engine/restart_schedule.h"
 #include "engine/run_report.h"
 
 namespace {

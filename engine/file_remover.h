@@ -1,7 +1,8 @@
 #pragma once
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "engine/removal_types.h"
+#include "engine/restart_schedule.h"
 
 class IUninstallRootDirList;
 
@@ -15,11 +16,6 @@ class IUninstallRootDirList;
 // operation removes, schedules, leaves alone or fails on is recorded in RunReport()
 // (engine/run_report.h).
 
-// Full paths the removal could not delete now, in the order of the failures; the run-once step
-// (WriteRunOnceBatch) moves them aside or schedules them, then empties the list.
-using UndeletableList = std::vector<std::wstring>;
-// Run after each file the removal has handled, deleted or not (the engine advances its progress).
-using FileProgress = std::function<void()>;
 // Asks Windows to delete a path at the next restart; true when the request was recorded.
 using RestartScheduler = std::function<bool(const std::wstring& path)>;
 
@@ -39,9 +35,6 @@ bool DeleteOrCollect(const std::wstring& path, UndeletableList& list);
 // (logged, false) a link, a tree holding one, and a directory holding an entry scheduled for the
 // restart at its own path.
 bool CutToTemp(const std::wstring& path, std::wstring* newPath);
-// MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT); the path is remembered, so that the folder
-// holding it is never moved aside afterwards (CutToTemp refuses it).
-bool ScheduleDeleteAtRestart(const std::wstring& path);
 
 // --- Trees ------------------------------------------------------------------------------------
 
