@@ -7,6 +7,7 @@
 #include "base/dir_tree.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "engine/aside_move.h"
 #include "engine/dir_walk.h"
 #include "engine/removal_delete.h"
 #include "engine/removal_guard.h"

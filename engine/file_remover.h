@@ -30,11 +30,6 @@ bool DeleteFileOrDirectory(const std::wstring& path);
 void ShellDeleteTree(const std::wstring& path);
 // Deletes a file or a directory tree; appends the path to `list` when it still exists. True when gone.
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list);
-// Moves a file or directory aside (the temporary directory on the Windows drive, a hidden "X:\.temp"
-// on another drive) under a fresh "{GUID}.tmp" name; `newPath` receives the new full path. Refuses
-// (logged, false) a link, a tree holding one, and a directory holding an entry scheduled for the
-// restart at its own path.
-bool CutToTemp(const std::wstring& path, std::wstring* newPath);
 
 // --- Trees ------------------------------------------------------------------------------------
 

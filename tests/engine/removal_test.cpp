@@ -12,6 +12,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "config/root_dir_list.h"
+#include "engine/aside_move.h"
 #include "engine/file_remover.h"
 #include "engine/removal_guard.h"
 #include "engine/runonce_batch.h"
