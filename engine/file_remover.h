@@ -4,8 +4,6 @@
 #include "engine/removal_types.h"
 #include "engine/restart_schedule.h"
 
-class IUninstallRootDirList;
-
 // Every way the engine gets rid of files and directories, with the fallbacks for what Windows keeps
 // locked: attributes reset, deletion through the shell, moving aside under a fresh name, deletion at
 // the next restart, and a batch file run at the next logon. Paths are full paths of at most MAX_PATH
@@ -43,24 +41,6 @@ bool DeleteTreeCollect(const std::wstring& directory, UndeletableList& list, con
 // Removes every file with `extension` (".tmp") below the directory; what is locked is moved aside
 // and scheduled for the restart.
 bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension);
-
-// --- The installation directory ---------------------------------------------------------------
-
-// Only the top-level entries of the installation directory that `rootList` names (case-insensitive)
-// or that carry an accepted signature belong to the product; everything below a kept directory does.
-// A null `rootList` keeps only signed files. Other entries are logged "File NOT exists in xml: %s".
-
-// Sets `count` to the number of files DeleteInstallDirFiles will handle; false (count untouched) for
-// an unusable or protected directory.
-bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, int* count);
-// Deletes the product's entries, collecting what stays into `list`; `perFile` runs after each file
-// handled below a kept directory and after each deleted top-level file. Then removes the directory
-// itself when it is empty.
-void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, UndeletableList& list,
-                           const FileProgress& perFile);
-// Deletes the entries that the value names of HKLM\`subKey` name below `directory` (the values
-// themselves are left alone). A name that is absolute or leads outside the directory is refused.
-void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring& subKey, UndeletableList& list);
 
 // --- What could not be deleted ----------------------------------------------------------------
 

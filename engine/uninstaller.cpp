@@ -17,6 +17,7 @@
 #include "engine/autorun.h"
 #include "engine/file_remover.h"
 #include "engine/helper_lists.h"
+#include "engine/install_dir_removal.h"
 #include "engine/program_closer.h"
 #include "engine/run_report.h"
 #include "engine/service_entry.h"
