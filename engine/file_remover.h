@@ -2,20 +2,17 @@
 #include <string>
 
 #include "engine/removal_types.h"
-#include "engine/restart_schedule.h"
 
-// Every way the engine gets rid of files and directories, with the fallbacks for what Windows keeps
-// locked: attributes reset, deletion through the shell, moving aside under a fresh name, deletion at
-// the next restart, and a batch file run at the next logon. Paths are full paths of at most MAX_PATH
-// characters; nothing here asks the user anything. Tree operations refuse a directory that
-// IsProtectedDirectory (engine/removal_guard.h) names, with a log line. Links (junctions, symbolic
-// links, any reparse point) are never followed by any of them: a link is removed itself or left with a
-// log line, and a tree that holds one never goes to the shell delete or to a move. What each
-// operation removes, schedules, leaves alone or fails on is recorded in RunReport()
-// (engine/run_report.h).
-
-// Asks Windows to delete a path at the next restart; true when the request was recorded.
-using RestartScheduler = std::function<bool(const std::wstring& path)>;
+// The engine's ways of getting rid of files and directory trees, with the fallbacks for what Windows
+// keeps locked: attributes reset, deletion through the shell, moving aside (engine/aside_move.h) and
+// deletion at the next restart (engine/restart_schedule.h). What still stays goes to the run-once
+// batch (engine/runonce_batch.h); the installation directory has rules of its own
+// (engine/install_dir_removal.h). Paths are full paths of at most MAX_PATH characters; nothing here
+// asks the user anything. Tree operations refuse a directory that IsProtectedDirectory
+// (engine/removal_guard.h) names, with a log line. Links (junctions, symbolic links, any reparse
+// point) are never followed by any of them: a link is removed itself or left with a log line, and a
+// tree that holds one never goes to the shell delete or to a move. What each operation removes,
+// schedules, leaves alone or fails on is recorded in RunReport() (engine/run_report.h).
 
 // --- One path ---------------------------------------------------------------------------------
 
@@ -42,10 +39,3 @@ bool DeleteTreeCollect(const std::wstring& directory, UndeletableList& list, con
 // and scheduled for the restart.
 bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension);
 
-// --- What could not be deleted ----------------------------------------------------------------
-
-// Moves every entry of `list` aside and schedules it for the restart (`schedule`); what cannot be
-// scheduled goes into a batch file that HKLM RunOnce runs at the next logon. Schedules the
-// installation drive's ".temp" directory, empties `list` and removes `installDir` when it is empty.
-bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir,
-                       const RestartScheduler& schedule = ScheduleDeleteAtRestart);

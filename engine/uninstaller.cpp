@@ -20,6 +20,7 @@
 #include "engine/install_dir_removal.h"
 #include "engine/program_closer.h"
 #include "engine/run_report.h"
+#include "engine/runonce_batch.h"
 #include "engine/service_entry.h"
 #include "engine/shortcut_removal.h"
 #include "engine/uninstall_entry.h"
