@@ -10,10 +10,7 @@
 #include "base/product.h"
 #include "base/scoped.h"
 #include "engine/autorun.h"
-#include "engine/shortcut_removal.h"
-#include "engine/autorun.h"
-#include "engine/shortcut_removal.h"
-#include "engine/uninstall_entry.h"
+#include "engine/shortcuts.h"
 #include "engine/uninstall_entry.h"
 
 namespace {

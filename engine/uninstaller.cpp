@@ -22,7 +22,7 @@
 #include "engine/run_report.h"
 #include "engine/runonce_batch.h"
 #include "engine/service_entry.h"
-#include "engine/shortcut_removal.h"
+#include "engine/shortcuts.h"
 #include "engine/uninstall_entry.h"
 #include "net/activity_report.h"
 

@@ -1,4 +1,4 @@
-#include "engine/shortcut_removal.h"
+#include "engine/shortcuts.h"
 
 #include <windows.h>
 #include <shlobj.h>
