@@ -51,20 +51,10 @@ std::wstring FixedVersionText(const std::wstring& path) {
     return text;
 }
 
-std::wstring ShortPath(const std::wstring& path) {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD chars = GetShortPathNameW(path.c_str(), buffer, ARRAYSIZE(buffer));
-    return chars > 0 && chars < ARRAYSIZE(buffer) ? buffer : path;
-}
-
 }  // namespace
 
 struct CProductRestore::Branding {
-    std::wstring desktopShortcut;
-    const wchar_t* programsFolder;
-    const wchar_t* programShortcut;
-    const wchar_t* uninstallShortcut;
-    int iconIndex;
+    BrandingShortcuts shortcuts;
     std::wstring displayIcon;
 };
 
@@ -82,27 +72,11 @@ void CProductRestore::RestoreProduct() {
 
     m_vantelle = ReadsVantelle();
     const Branding branding =
-        m_vantelle ? Branding{IsLiteChannel() ? L"KorveliaLite.lnk" : L"Korvelia.lnk", kVantelleProgramsFolder,
-                              L"Korvelia.lnk", L"卸载Korvelia.lnk", 1, Paths::Join(m_installDir, L"Utils\\vantelle.ico")}
-                   : Branding{L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0, L""};
-    if (CreateBrandingShortcuts(branding)) WriteUninstallEntry(branding);
-}
-
-bool CProductRestore::CreateBrandingShortcuts(const Branding& branding) {
-    const std::wstring mainProgram = Paths::Join(m_installDir, Product::kMainProgram);
-    const std::wstring desktop = Paths::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY, true);
-    const std::wstring programs = Paths::ShellFolder(CSIDL_COMMON_PROGRAMS, true);
-    if (desktop.empty() || programs.empty()) return false;
-    if (!CreateShortcut(mainProgram, L"", Paths::Join(desktop, branding.desktopShortcut), mainProgram,
-                        branding.iconIndex, false))
-        return false;
-    const std::wstring folder = Paths::Join(programs, branding.programsFolder);
-    if (!Paths::DirectoryExists(folder)) SHCreateDirectory(nullptr, folder.c_str());
-    if (!CreateShortcut(mainProgram, L"", Paths::Join(folder, branding.programShortcut), mainProgram,
-                        branding.iconIndex, false))
-        return false;
-    const std::wstring uninstaller = Paths::Join(m_installDir, Product::kUninstaller);
-    return CreateShortcut(uninstaller, L"", Paths::Join(folder, branding.uninstallShortcut), uninstaller, 0, true);
+        m_vantelle ? Branding{{IsLiteChannel() ? L"KorveliaLite.lnk" : L"Korvelia.lnk", kVantelleProgramsFolder,
+                               L"Korvelia.lnk", L"卸载Korvelia.lnk", 1},
+                              Paths::Join(m_installDir, L"Utils\\vantelle.ico")}
+                   : Branding{{L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0}, L""};
+    if (CreateBrandingShortcuts(m_installDir, branding.shortcuts)) WriteUninstallEntry(branding);
 }
 
 void CProductRestore::WriteUninstallEntry(const Branding& branding) {
@@ -148,26 +122,4 @@ bool CProductRestore::StartAutorunProgram() {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
-}
-
-BOOL CProductRestore::CreateShortcut(const std::wstring& target, const std::wstring& arguments,
-                                     const std::wstring& shortcutPath, const std::wstring& iconPath, int iconIndex,
-                                     bool notify) {
-    if (!Paths::FileExists(target)) return FALSE;
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())))
-        return FALSE;
-    link->SetPath(target.c_str());
-    if (!arguments.empty()) link->SetArguments(arguments.c_str());
-    link->SetShowCmd(SW_SHOW);
-    link->SetWorkingDirectory(Paths::ParentDirectory(target).c_str());
-    if (iconIndex >= 0) link->SetIconLocation(ShortPath(iconPath).c_str(), iconIndex);
-    if (FAILED(file->Save(shortcutPath.c_str(), TRUE))) return FALSE;
-    if (notify) {
-        PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 42, 0);
-        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
-    }
-    return TRUE;
 }
