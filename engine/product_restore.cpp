@@ -1,7 +1,6 @@
 #include "engine/product_restore.h"
 
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <vector>
 
@@ -51,12 +50,13 @@ std::wstring FixedVersionText(const std::wstring& path) {
     return text;
 }
 
-}  // namespace
-
-struct CProductRestore::Branding {
+// What the restore makes for one branding: its shortcuts and the uninstall entry's icon.
+struct Branding {
     BrandingShortcuts shortcuts;
     std::wstring displayIcon;
 };
+
+}  // namespace
 
 CProductRestore::CProductRestore() {
     if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", &m_installDir, Product::kInstallDirChars - 1))
@@ -76,31 +76,9 @@ void CProductRestore::RestoreProduct() {
                                L"Korvelia.lnk", L"卸载Korvelia.lnk", 1},
                               Paths::Join(m_installDir, L"Utils\\vantelle.ico")}
                    : Branding{{L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0}, L""};
-    if (CreateBrandingShortcuts(m_installDir, branding.shortcuts)) WriteUninstallEntry(branding);
-}
-
-void CProductRestore::WriteUninstallEntry(const Branding& branding) {
-    // SHSetValueW takes no view flag: create the parent in the product's view and write relative to it.
-    const std::wstring entry = kUninstallEntryKey;
-    const size_t slash = entry.find_last_of(L'\\');
-    ScopedRegKey parent;
-    if (Registry::CreateKey(HKEY_LOCAL_MACHINE, entry.substr(0, slash), KEY_ALL_ACCESS, &parent) != ERROR_SUCCESS)
-        return;
-    const std::wstring leaf = entry.substr(slash + 1);
-    const std::pair<const wchar_t*, std::wstring> values[] = {
-        {L"DisplayIcon", branding.displayIcon},
-        {L"DisplayName", L""},
-        {L"DisplayVersion", FixedVersionText(Paths::Join(m_installDir, Product::kMainProgram))},
-        {L"InstallLocation", m_installDir},
-        {L"Publisher", L""},
-        {L"UninstallString", Paths::Join(m_installDir, Product::kUninstaller)},
-        {L"URLInfoAbout", L""},
-    };
-    // With the terminating NUL: readers may rely on it, and an empty text must not become a value of
-    // zero bytes (some registry tools cannot list those).
-    for (const auto& value : values)
-        SHSetValueW(parent.Get(), leaf.c_str(), value.first, REG_SZ, value.second.c_str(),
-                    static_cast<DWORD>((value.second.size() + 1) * sizeof(wchar_t)));
+    if (CreateBrandingShortcuts(m_installDir, branding.shortcuts))
+        WriteUninstallEntry(m_installDir, branding.displayIcon,
+                            FixedVersionText(Paths::Join(m_installDir, Product::kMainProgram)));
 }
 
 BOOL CProductRestore::EnableAutorun() {

@@ -23,9 +23,6 @@ public:
     bool IsVantelle() const { return m_vantelle; }
 
 private:
-    struct Branding;
-    void WriteUninstallEntry(const Branding& branding);
-
     std::wstring m_installDir;
     bool m_vantelle = false;
 };
