@@ -15,6 +15,7 @@
 #include "config/root_dir_list.h"
 #include "engine/file_remover.h"
 #include "engine/install_dir_removal.h"
+#include "engine/removal_types.h"
 
 namespace {
 
