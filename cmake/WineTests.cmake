@@ -13,10 +13,13 @@ function(korvel_wine_path out host_path)
 endfunction()
 
 include(GoogleTest)
-# korvel_add_test(<name> SOURCES files... [LIBS libs...] [TIMEOUT s])
-# A GoogleTest binary linked with the harness; each TEST is one ctest entry run under Wine.
+# korvel_add_test(<name> SOURCES files... [LIBS libs...] [TIMEOUT s] [FIXTURES fixtures...]
+#                 [LOCK resources... [LOCK_TESTS regex]])
+# A GoogleTest binary linked with the harness; each TEST is one ctest entry run under Wine. FIXTURES: what
+# its tests need besides the prefix. LOCK: its tests (only those whose names match LOCK_TESTS, when given)
+# take turns with every other test holding one of these resources, such as the product's machine-wide keys.
 function(korvel_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LOCK_TESTS" "SOURCES;LIBS;FIXTURES;LOCK" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -25,4 +28,14 @@ function(korvel_add_test name)
   gtest_add_tests(TARGET ${name} SOURCES ${T_SOURCES} TEST_LIST added)
   set_tests_properties(${added} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "KORVEL_WINE_STATE=${KORVEL_WINE_STATE}")
+  if(T_FIXTURES)
+    set_property(TEST ${added} APPEND PROPERTY FIXTURES_REQUIRED ${T_FIXTURES})
+  endif()
+  set(locked ${added})
+  if(T_LOCK_TESTS)
+    list(FILTER locked INCLUDE REGEX "${T_LOCK_TESTS}")
+  endif()
+  if(T_LOCK AND locked)
+    set_property(TEST ${locked} APPEND PROPERTY RESOURCE_LOCK ${T_LOCK})
+  endif()
 endfunction()

@@ -2,8 +2,9 @@
 # Installs everything a fresh Debian 12 machine needs to build and test the uninstaller:
 # the mingw-w64 cross-compilers, CMake/Ninja, 64-bit Wine, Xvfb and a compositor, a CJK font, the skin
 # renderer (rsvg-convert), X tools that drive and capture windows (xdotool, xwininfo, ImageMagick),
-# signing tools, the host 7-Zip, clang with its sanitizer and libFuzzer runtimes (the native build of
-# the platform-free code), and the Debian sources of 7-Zip, cJSON and GoogleTest.
+# signing tools, the host 7-Zip, `file`, clang with its sanitizer and libFuzzer runtimes (the native build
+# of the platform-free code), clang-format (the format check), and the Debian sources of 7-Zip, cJSON and
+# GoogleTest.
 # Quick when everything is already there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xcompmgr x11-utils xdotool imagemagick librsvg2-bin fontconfig fonts-wqy-microhei
   osslsigncode openssl 7zip file googletest python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 sudo_cmd=()
@@ -47,18 +48,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+work=
+trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 fetch_source() { # <source package> <target dir>
   local pkg=$1 dest=$2
   [ -d "$dest" ] && return 0
-  local work
   work=$(mktemp -d)
-  (cd "$work" && apt-get source -qq "$pkg" >/dev/null 2>&1)
+  if ! (cd "$work" && apt-get source -qq "$pkg") >"$work/apt-get.log" 2>&1; then
+    echo "setup: downloading the Debian source of $pkg failed:" >&2
+    cat "$work/apt-get.log" >&2
+    exit 1
+  fi
   local dir
   dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  [ -n "$dir" ] || { echo "setup: apt-get source $pkg failed" >&2; exit 1; }
+  [ -n "$dir" ] || { echo "setup: apt-get source $pkg left no source directory" >&2; exit 1; }
   mkdir -p "$(dirname "$dest")"
   mv "$dir" "$dest"
   rm -rf "$work"
+  work=
 }
 fetch_source 7zip "$third/7zip"
 fetch_source cjson "$third/cjson"

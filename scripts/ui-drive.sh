@@ -143,6 +143,7 @@ case "$cmd" in
     # Input reaches a program a little after xdotool returns: wait until two captures 100 ms apart agree
     # (at most about 5 s; a blinking caret costs one more round).
     tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' EXIT
     for _ in $(seq 20); do
       import -window root "${crop[@]}" "$tmp/a.png"
       sleep 0.1
@@ -150,7 +151,6 @@ case "$cmd" in
       [ "$(compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1)" = 0 ] && break
     done
     mv "$tmp/b.png" "$file"
-    rm -rf "$tmp"
     ;;
   windows) xwininfo -root -children | grep -E '^ +0x' | grep -v '(has no name)' || true ;;
   *) die "unknown command '$cmd'" ;;

@@ -8,8 +8,8 @@ export WINEPREFIX=$state/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,
 # Wine's background services, when a program starts them, inherit its output: through a pipe they would
 # keep the caller (ctest) waiting until they end. Through a file they keep nothing waiting.
 out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 wine "$@" >"$out" 2>&1 </dev/null
 rc=$?
 cat "$out"
-rm -f "$out"
 exit $rc

@@ -81,17 +81,10 @@ protected:
     }
 
     HANDLE Start(const std::wstring& relative, const std::wstring& options) {
-        std::wstring ready = m_scratch / (L"ready" + std::to_wstring(m_processes.size()));
-        std::wstring commandLine =
-            L"\"" + Paths::Join(kInstallDir, relative) + L"\" " + options + L" /ready=\"" + ready + L"\"";
-        STARTUPINFOW startup = {sizeof(startup)};
-        PROCESS_INFORMATION info = {};
-        EXPECT_TRUE(
-            CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-        CloseHandle(info.hThread);
-        m_processes.push_back(info.hProcess);
-        for (int i = 0; i < 200 && !Paths::FileExists(ready); ++i) Sleep(50);
-        return info.hProcess;
+        HANDLE process = testing_support::StartReady(L"\"" + Paths::Join(kInstallDir, relative) + L"\" " + options);
+        EXPECT_NE(process, nullptr) << Narrow(relative);
+        if (process) m_processes.push_back(process);
+        return process;
     }
 
     // A service run by the simulated service program; started when `running`.

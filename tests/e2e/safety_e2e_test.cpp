@@ -90,18 +90,14 @@ protected:
         return added;
     }
 
-    // A copy of the simulated product's helper program, running (sleeping) at `path`.
+    // A copy of the simulated product's helper program, running (sleeping) at `path` once this returns.
     HANDLE StartBystander(const std::wstring& path) {
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(path).c_str(), nullptr);
         EXPECT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), path.c_str(), FALSE));
-        std::wstring commandLine = L"\"" + path + L"\" /sleep=600000";
-        STARTUPINFOW startup = {sizeof(startup)};
-        PROCESS_INFORMATION info = {};
-        EXPECT_TRUE(
-            CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-        CloseHandle(info.hThread);
-        m_processes.push_back(info.hProcess);
-        return info.hProcess;
+        HANDLE process = testing_support::StartReady(L"\"" + path + L"\" /sleep=600000");
+        EXPECT_NE(process, nullptr) << Narrow(path);
+        if (process) m_processes.push_back(process);
+        return process;
     }
 
     // The relaunched silent uninstaller, run from a copy where a relaunch puts it; its directory.
@@ -136,7 +132,6 @@ protected:
 TEST_F(SafetyE2ETest, ProgramInASiblingFolderSurvivesTheUninstall) {
     HANDLE sibling = StartBystander(Paths::Join(kSiblingDir, L"qalmex.exe"));
     HANDLE product = StartBystander(Paths::Join(kInstallDir, L"extra\\tool.exe"));
-    Sleep(500);
 
     RunRelaunchedCopy();
 
@@ -153,7 +148,6 @@ TEST_F(SafetyE2ETest, ProgramInASiblingFolderSurvivesTheUninstall) {
 TEST_F(SafetyE2ETest, InstallationDirectoryAtProtectedFoldersKillsAndDeletesNothing) {
     HANDLE bystander = StartBystander(Paths::Join(kBystanderDir, L"tool.exe"));
     HANDLE product = StartBystander(Paths::Join(kInstallDir, L"extra\\tool.exe"));
-    Sleep(500);
     for (const wchar_t* dir : {L"C:\\Program Files", L"C:\\windows"}) {
         DeleteFileW(LogPath().c_str());
         ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir));

@@ -33,21 +33,12 @@ protected:
         HelperFixture::TearDown();
     }
 
-    // Starts a program with its options; for the product's windowed programs waits until the window exists.
-    HANDLE Start(const std::wstring& path, const std::wstring& options, bool waitForWindow) {
-        std::wstring ready = *m_scratch / (L"ready" + std::to_wstring(m_processes.size()));
-        std::wstring commandLine = L"\"" + path + L"\" " + options;
-        if (waitForWindow) commandLine += L" /ready=\"" + ready + L"\"";
-        STARTUPINFOW startup = {sizeof(startup)};
-        PROCESS_INFORMATION info = {};
-        EXPECT_TRUE(
-            CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-            << Narrow(commandLine);
-        CloseHandle(info.hThread);
-        m_processes.push_back(info.hProcess);
-        for (int i = 0; waitForWindow && i < 200 && !Paths::FileExists(ready); ++i) Sleep(50);
-        EXPECT_TRUE(!waitForWindow || Paths::FileExists(ready)) << Narrow(path);
-        return info.hProcess;
+    // Starts a program of the product or a helper with its options and waits until it runs (and has its window).
+    HANDLE Start(const std::wstring& path, const std::wstring& options) {
+        HANDLE process = testing_support::StartReady(L"\"" + path + L"\" " + options);
+        EXPECT_NE(process, nullptr) << Narrow(path);
+        if (process) m_processes.push_back(process);
+        return process;
     }
 
     bool Ended(HANDLE process) { return WaitForSingleObject(process, 15000) == WAIT_OBJECT_0; }
@@ -66,19 +57,18 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
     const std::wstring siblingTool = Paths::Join(m_sibling, L"tool.exe");
     ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), siblingTool.c_str(), FALSE));
 
-    HANDLE engine = Start(InInstall(L"Orbwpapp.exe"), L"", true);
-    HANDLE mainProgram = Start(InInstall(L"qalmex.exe"), L"/quitmsg=ignore", true);
-    HANDLE tray = Start(InInstall(L"vorizar.exe"), L"/quitmsg=ignore /close=ignore", true);
-    HANDLE spared = Start(InInstall(L"ZuvAzi\\ZuvAzi.exe"), L"/sleep=600000", false);
-    HANDLE elsewhere = Start(InInstall(L"other\\ZuvAzi.exe"), L"/sleep=600000", false);
-    HANDLE sibling = Start(siblingTool, L"/sleep=600000", false);
+    HANDLE engine = Start(InInstall(L"Orbwpapp.exe"), L"");
+    HANDLE mainProgram = Start(InInstall(L"qalmex.exe"), L"/quitmsg=ignore");
+    HANDLE tray = Start(InInstall(L"vorizar.exe"), L"/quitmsg=ignore /close=ignore");
+    HANDLE spared = Start(InInstall(L"ZuvAzi\\ZuvAzi.exe"), L"/sleep=600000");
+    HANDLE elsewhere = Start(InInstall(L"other\\ZuvAzi.exe"), L"/sleep=600000");
+    HANDLE sibling = Start(siblingTool, L"/sleep=600000");
     auto config = LoadProject(
         "<CloseAllPrograms>"
         "<Program WindowClass=\"NoSuchWndCls\" Message=\"WM_CLOSE\" Timeout=\"1000\"/>"
         "<Program WindowClass=\"QalmexMainWndCls\" Message=\"WM_COMMAND\" WPARAM=\"0x9C4B\" Timeout=\"2000\"/>"
         "<Program WindowClass=\"VorizarTrayWndCls\" Message=\"WM_QUIT\" Timeout=\"2000\"/>"
         "</CloseAllPrograms>");
-    Sleep(500);  // the helpers without a window have started running their image
 
     CloseAllPrograms(config.get(), InstallDir());
 
@@ -114,8 +104,7 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
 TEST_F(ClosingTest, OwnProcessAndParentSurviveTheDirectoryKill) {
     Place(L"closing_probe.exe", L"probe.exe");
     Place(L"korvel_helper.exe", L"victim.exe");
-    HANDLE victim = Start(InInstall(L"victim.exe"), L"/sleep=600000", false);
-    Sleep(500);
+    HANDLE victim = Start(InInstall(L"victim.exe"), L"/sleep=600000");
 
     DWORD exitCode = 0;
     ASSERT_TRUE(RunChild(L"\"" + InInstall(L"probe.exe") + L"\" parent \"" + InstallDir() + L"\"", 60000, &exitCode));
@@ -126,8 +115,8 @@ TEST_F(ClosingTest, OwnProcessAndParentSurviveTheDirectoryKill) {
 TEST_F(ClosingTest, OnlyTheFirstWindowOfAClassGetsItsMessage) {
     Place(L"Orbwpapp.exe", L"first\\Orbwpapp.exe");
     Place(L"Orbwpapp.exe", L"second\\Orbwpapp.exe");
-    HANDLE first = Start(InInstall(L"first\\Orbwpapp.exe"), L"/close=ignore", true);
-    HANDLE second = Start(InInstall(L"second\\Orbwpapp.exe"), L"/close=ignore", true);
+    HANDLE first = Start(InInstall(L"first\\Orbwpapp.exe"), L"/close=ignore");
+    HANDLE second = Start(InInstall(L"second\\Orbwpapp.exe"), L"/close=ignore");
     auto config = LoadProject(
         "<CloseAllPrograms><Program WindowClass=\"OrbWallPaperCtrlCls\" Message=\"WM_CLOSE\" Timeout=\"3000\"/>"
         "</CloseAllPrograms>");
@@ -142,15 +131,18 @@ TEST_F(ClosingTest, OnlyTheFirstWindowOfAClassGetsItsMessage) {
     EXPECT_TRUE(Ended(second));
 }
 
-// Without the default the send would wait for the hung window for weeks instead of 2000 ms.
+// Without the default the send would wait for the hung window for weeks instead of 2000 ms. The window
+// hangs for 60 s, so a send that waits for it after all ends well within ctest's time-out, past the bound.
 TEST_F(ClosingTest, NegativeTimeOutGivesUpOnAHungWindow) {
     Place(L"qalmex.exe", L"qalmex.exe");
-    HANDLE hung = Start(InInstall(L"qalmex.exe"), L"/closedelay=600000", true);
+    HANDLE hung = Start(InInstall(L"qalmex.exe"), L"/closedelay=60000");
     auto config = LoadProject(
         "<CloseAllPrograms><Program WindowClass=\"QalmexMainWndCls\" Message=\"WM_CLOSE\" Timeout=\"-1\"/>"
         "</CloseAllPrograms>");
 
+    const ULONGLONG before = GetTickCount64();
     SendCloseMessages(config.get());
+    EXPECT_LT(GetTickCount64() - before, 20000u) << "the send waited for the hung window";
 
     EXPECT_NE(LogText().find("Send msg to QalmexMainWndCls wnd\n"), std::string::npos);
     EXPECT_EQ(WaitForSingleObject(hung, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -174,8 +166,7 @@ TEST_F(ClosingTest, ProtectedDirectoriesKillNothing) {
     CreateDirectoryW(bystanderDir.c_str(), nullptr);
     const std::wstring bystander = Paths::Join(bystanderDir, L"tool.exe");
     ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), bystander.c_str(), FALSE));
-    HANDLE running = Start(bystander, L"/sleep=600000", false);
-    Sleep(500);
+    HANDLE running = Start(bystander, L"/sleep=600000");
 
     for (const wchar_t* dir : {L"C:\\Program Files", L"c:\\program files\\", L"C:\\Windows", L"C:\\users"}) {
         int killed = -1;
@@ -224,8 +215,8 @@ TEST(KillTargetTest, ADirectoryMatchEndsAtASeparator) {
 // A first buffer of one identifier is cut at once: the list must still come whole.
 TEST_F(ClosingTest, EnumerationGrowsUntilEveryProcessFits) {
     std::vector<DWORD> started;
-    for (int i = 0; i < 3; ++i) started.push_back(GetProcessId(Start(Paths::Join(BinDir(), L"korvel_helper.exe"),
-                                                                     L"/sleep=600000", false)));
+    for (int i = 0; i < 3; ++i)
+        started.push_back(GetProcessId(Start(Paths::Join(BinDir(), L"korvel_helper.exe"), L"/sleep=600000")));
     std::vector<DWORD> ids;
     ASSERT_TRUE(EnumerateProcessIds(&ids, 1));
     EXPECT_GT(ids.size(), 4u);

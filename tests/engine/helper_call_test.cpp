@@ -115,15 +115,18 @@ TEST_F(HelperCallTest, RundllItemsGoThroughTheSignedHostOnly) {
     EXPECT_EQ(log.find(missing, first + 1), std::string::npos);
 }
 
-// A negative WaitTime must not become a near-endless wait: the host is started and left running.
+// A negative WaitTime must not become a near-endless wait: the host is started and left running. The
+// host sleeps 60 s, so a call that waits for it after all ends well within ctest's time-out, past the bound.
 TEST_F(HelperCallTest, NegativeRundllWaitDoesNotBlock) {
     Place(kSignedExe, L"Utils\\rundll64.exe");
     Place(kSignedLib, L"Utils\\korvelext64.dll");
     auto config = LoadProject(
         "<RundllUnRegisterOnUnInst><Item System=\"64\" FileName=\"Utils\\korvelext64.dll\" Entry=\"DllUnregister\" "
-        "Cmdline=\"/sleep=600000\" WaitTime=\"-1\"/></RundllUnRegisterOnUnInst>");
+        "Cmdline=\"/sleep=60000\" WaitTime=\"-1\"/></RundllUnRegisterOnUnInst>");
 
+    const ULONGLONG before = GetTickCount64();
     RunRundllList(config.get(), InstallDir());
+    EXPECT_LT(GetTickCount64() - before, 20000u) << "the host was waited for";
 
     for (int i = 0; i < 200 && Records().empty(); ++i) Sleep(50);  // the host records itself once running
     EXPECT_TRUE(EndProcessesOf(InInstall(L"Utils\\rundll64.exe")));

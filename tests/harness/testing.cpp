@@ -42,6 +42,31 @@ bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode)
     return true;
 }
 
+HANDLE StartReady(const std::wstring& commandLine, DWORD timeoutMs) {
+    const std::wstring dir = Paths::TempDirectory() + L"korvel_tests";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring ready = Paths::NewGuidTempName(dir);
+    if (ready.empty()) return nullptr;
+    std::wstring line = commandLine + L" \"/ready=" + ready + L"\"";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
+    ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    // Also stops early when the program ends without getting ready.
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!Paths::FileExists(ready) && GetTickCount64() < deadline &&
+           WaitForSingleObject(process.Get(), 50) == WAIT_TIMEOUT) {
+    }
+    const bool isReady = Paths::FileExists(ready);
+    DeleteFileW(ready.c_str());
+    if (!isReady) {
+        TerminateProcess(process.Get(), 1);
+        WaitForSingleObject(process.Get(), 5000);
+        return nullptr;
+    }
+    return process.Release();
+}
+
 std::string ReadFileBytes(const std::wstring& path) {
     ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));

@@ -31,6 +31,11 @@ bool RemoveTree(const std::wstring& dir);
 // Starts `commandLine` and waits up to `timeoutMs`; true when it ended in time, its code in `exitCode`.
 // A process still running at the time-out is terminated.
 bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode = nullptr);
+// Starts a program of the simulated product or one of its helpers with "/ready=<file>" added, and waits up to
+// `timeoutMs` until the program has created that file: it then runs its own code, and has its window if it
+// makes one. The process handle, for the caller to close; nullptr when the program did not start or did not
+// get ready in time (it is ended then).
+HANDLE StartReady(const std::wstring& commandLine, DWORD timeoutMs = 10000);
 
 std::string ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);

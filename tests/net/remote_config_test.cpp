@@ -173,28 +173,44 @@ TEST(QuestionnaireParseTest, ChannelsWithTheMarkerAskForIt) {
     EXPECT_FALSE(CUninstallConfig::ChannelWantsQuestionnaire(L""));
 }
 
+// The questionnaire configuration, counting the answers it has taken in: what an answer left behind is
+// read only once the answer was handled.
+class CountedConfig : public CUninstallConfig {
+public:
+    ~CountedConfig() { ReleaseRequest(); }  // no answer may reach the counter once it is gone
+
+    void OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) override {
+        CUninstallConfig::OnTaskEvent(task, info);
+        if (info && (info->state == kHttpFinished || info->state == kHttpFailed))
+            ReleaseSemaphore(m_handled.Get(), 1, nullptr);
+    }
+    // True when one more answer was handled within 10 s.
+    bool WaitForAnswer() { return WaitForSingleObject(m_handled.Get(), 10000) == WAIT_OBJECT_0; }
+
+private:
+    ScopedHandle m_handled{CreateSemaphoreW(nullptr, 0, 100, nullptr)};
+};
+
 TEST_F(RemoteConfigTest, QuestionnaireAnswerIsStoredOnlyWhenEnabled) {
-    CUninstallConfig config;
+    CountedConfig config;
     ASSERT_TRUE(SetAnswer("/live/intf/GetConfig",
                           R"({"mode":"json","body":{"errno":0,"data":{"uninstall_questionnaire":{"status":1,"url":"http://n"}}}})"));
     config.RequestConfig();
-    ASSERT_EQ(service_client::WaitForRequests("/live/intf/GetConfig", 1, 10000).size(), 1u);
-    Sleep(500);
+    ASSERT_TRUE(config.WaitForAnswer());
     EXPECT_EQ(config.GetQuestionnaireUrl(), L"") << "a number status gives no questionnaire";
 
     ASSERT_TRUE(SetAnswer("/live/intf/GetConfig",
                           R"({"mode":"json","body":{"errno":0,"data":{"uninstall_questionnaire":{"status":"1","url":"survey.example/k"}}}})"));
     config.RequestConfig();
-    for (int i = 0; i < 100 && config.GetQuestionnaireUrl().empty(); ++i) Sleep(50);
+    ASSERT_TRUE(config.WaitForAnswer());
     EXPECT_EQ(config.GetQuestionnaireUrl(), L"survey.example/k");
 
     // A later negative answer does not clear it.
     ASSERT_TRUE(SetAnswer("/live/intf/GetConfig", R"({"mode":"json","body":{"errno":1}})"));
     config.RequestConfig();
-    ASSERT_EQ(service_client::WaitForRequests("/live/intf/GetConfig", 3, 10000).size(), 3u);
-    Sleep(500);
+    ASSERT_TRUE(config.WaitForAnswer());
     EXPECT_EQ(config.GetQuestionnaireUrl(), L"survey.example/k");
-    config.ReleaseRequest();
+    EXPECT_EQ(service_client::Requests("/live/intf/GetConfig").size(), 3u);
 }
 
 }  // namespace

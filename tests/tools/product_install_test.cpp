@@ -239,14 +239,8 @@ class ProductProgramTest : public ProductInstallTest, public ::testing::WithPara
 TEST_P(ProductProgramTest, AnswersCloseRequests) {
     const CloseCase& c = GetParam();
     ASSERT_EQ(Install(L""), 0u);
-    const std::wstring ready = m_scratch / L"ready.txt";
-    STARTUPINFOW si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    std::wstring line = L"\"" + Installed(c.program) + L"\" \"/ready=" + ready + L"\" " + c.options;
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    ScopedHandle process(pi.hProcess), thread(pi.hThread);
-    for (int i = 0; i < 200 && !Paths::FileExists(ready); ++i) Sleep(50);
-    ASSERT_TRUE(Paths::FileExists(ready));
+    ScopedHandle process(testing_support::StartReady(L"\"" + Installed(c.program) + L"\" " + c.options));
+    ASSERT_TRUE(process.IsValid());
 
     HWND window = FindWindowW(c.windowClass, nullptr);
     ASSERT_NE(window, nullptr);

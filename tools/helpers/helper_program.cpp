@@ -1,7 +1,7 @@
 // A helper program of the product (helper uninstaller, rundll host, game-center program, guard, plugin
 // launcher, run-list program: tests copy it under those names). It records "<own file name>|<command
-// tail>", then with "/sleep=<ms>" waits that long and records "<own file name>|ended", and exits with
-// "/exit=<code>" (default 0). A helper cut short never writes its "ended" line.
+// tail>", creates the file of "/ready=<file>", then with "/sleep=<ms>" waits that long and records "<own file
+// name>|ended", and exits with "/exit=<code>" (default 0). A helper cut short never writes its "ended" line.
 #include <stdlib.h>
 
 #include "tools/product/product_common.h"
@@ -19,6 +19,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     ProductSim::CCommandOptions options(commandLine);
     const std::wstring self = OwnFileName();
     ProductSim::RecordCall(self, options.Tail());
+    const std::wstring ready = options.Value(L"ready", L"");
+    if (!ready.empty()) ProductSim::SignalReady(ready);
     DWORD sleepMs = static_cast<DWORD>(wcstoul(options.Value(L"sleep", L"0").c_str(), nullptr, 10));
     if (sleepMs) {
         Sleep(sleepMs);

@@ -156,6 +156,8 @@ void RecordCall(const std::wstring& caller, const std::wstring& text) {
     }
 }
 
+void SignalReady(const std::wstring& file) { WriteWholeFile(file, std::to_string(GetCurrentProcessId()), false); }
+
 WindowOptions ParseWindowOptions(const CCommandOptions& options, WindowOptions defaults) {
     WindowOptions result = std::move(defaults);
     result.windowClass = options.Value(L"class", result.windowClass);
@@ -173,7 +175,7 @@ WindowOptions ParseWindowOptions(const CCommandOptions& options, WindowOptions d
 int RunProductWindow(HINSTANCE instance, const WindowOptions& options) {
     CProductWindow window(options);
     if (!window.Create(instance)) return 1;
-    if (!options.readyFile.empty()) WriteWholeFile(options.readyFile, std::to_string(GetCurrentProcessId()), false);
+    if (!options.readyFile.empty()) SignalReady(options.readyFile);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -27,6 +27,9 @@ private:
 // Appends "<caller>|<text>" as one UTF-8 line to the record file, when the environment names one.
 void RecordCall(const std::wstring& caller, const std::wstring& text);
 
+// Creates `file` holding the process id: the "/ready=<file>" sign by which a test knows the program runs.
+void SignalReady(const std::wstring& file);
+
 enum class CloseBehaviour { Exit, Ignore };
 
 struct WindowOptions {

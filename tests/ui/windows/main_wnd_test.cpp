@@ -1,12 +1,16 @@
 // The main window on a real message loop under Wine, with an engine stand-in: how it ends when the
-// engine cannot start, and its size and close rule without remote options.
+// engine cannot start, its size and close rule without remote options, and how it answers a second instance.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
+#include "app/instance_mutex.h"
+#include "base/product.h"
+#include "base/scoped.h"
 #include "engine/uninstall_task.h"
 #include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
@@ -63,16 +67,33 @@ UiResources& Ui() {
 
 TEST(MainWndTest, SilentRunWhoseEngineCannotStartEndsWithoutWaiting) {
     Ui();
-    RecordingTask task(FALSE);
-    int guardReleases = 0;
-    CMainWnd wnd(&task, true, [&] { ++guardReleases; });
-    DWORD start = GetTickCount();
-    EXPECT_EQ(0, wnd.RunMessageLoop());
-    EXPECT_LT(GetTickCount() - start, 10000u) << "it must not wait for an end that never comes";
-    EXPECT_EQ(1, task.starts.load());
-    EXPECT_EQ(1, task.detaches.load());
-    EXPECT_EQ(1, guardReleases);
-    EXPECT_EQ(nullptr, OwnMainWindow());
+    // Shared with the window's thread, which outlives the test when the run never ends.
+    struct Run {
+        RecordingTask task{FALSE};
+        std::atomic<int> guardReleases{0};
+        std::atomic<int> quitCode{-2};
+        std::atomic<bool> windowLeft{true};
+        ScopedHandle ended{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    };
+    auto run = std::make_shared<Run>();
+    // The window lives on a thread of its own, so that a run waiting for an end that never comes fails the
+    // bound here instead of holding the test until ctest's time-out.
+    std::thread ui([run] {
+        CMainWnd wnd(&run->task, true, [run] { ++run->guardReleases; });
+        run->quitCode = wnd.RunMessageLoop();
+        run->windowLeft = OwnMainWindow() != nullptr;
+        SetEvent(run->ended.Get());
+    });
+    if (WaitForSingleObject(run->ended.Get(), 10000) != WAIT_OBJECT_0) {
+        ui.detach();
+        FAIL() << "still running after 10 s: it waits for an end that never comes";
+    }
+    ui.join();
+    EXPECT_EQ(0, run->quitCode.load());
+    EXPECT_EQ(1, run->task.starts.load());
+    EXPECT_EQ(1, run->task.detaches.load());
+    EXPECT_EQ(1, run->guardReleases.load());
+    EXPECT_FALSE(run->windowLeft.load());
 }
 
 TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct) {
@@ -96,4 +117,30 @@ TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct
     EXPECT_EQ(CMainWnd::kWidth, seen.right - seen.left);
     EXPECT_EQ(CMainWnd::kShortHeight, seen.bottom - seen.top);
     EXPECT_EQ(0, task.starts.load()) << "closing the first window never starts the engine";
+}
+
+// A second uninstaller or installer pokes the running wizard with the guard's own message
+// (app/instance_mutex.h), finding it by the product's window class: the window takes it as the request to come
+// forward and shows itself again.
+TEST(MainWndTest, SecondInstancePokeBringsTheHiddenWindowBack) {
+    Ui();
+    EXPECT_STREQ(CMainWnd::WndClassName(), Product::kMainWindowClass);
+    RecordingTask task(TRUE);
+    CMainWnd wnd(&task, false, [] {});
+    BOOL hidden = FALSE, back = FALSE;
+    std::thread secondInstance([&] {
+        HWND window = nullptr;
+        for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = OwnMainWindow();
+        if (!window) return;
+        ShowWindow(window, SW_HIDE);
+        hidden = !IsWindowVisible(window);
+        PostMessageW(window, CInstanceMutex::kPokeMessage, 0, 0);
+        for (int i = 0; i < 100 && !IsWindowVisible(window); ++i) Sleep(50);
+        back = IsWindowVisible(window);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(0, wnd.RunMessageLoop());
+    secondInstance.join();
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(back) << "the poke was not taken";
 }
