@@ -1,5 +1,5 @@
-// Moving a locked file or directory out of the way under a fresh name, so that its old place can be
-// freed now and the renamed copy deleted at the restart.
+#include "engine/aside_move.h"
+
 #include <windows.h>
 #include <shlobj.h>
 #include <wctype.h>
@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "engine/file_remover.h"
 #include "engine/removal_delete.h"
+#include "engine/restart_schedule.h"
 
 namespace {
 

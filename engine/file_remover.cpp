@@ -7,9 +7,11 @@
 #include "base/dir_tree.h"
 #include "base/log.h"
 #include "base/paths.h"
+#include "engine/aside_move.h"
 #include "engine/dir_walk.h"
 #include "engine/removal_delete.h"
 #include "engine/removal_guard.h"
+#include "engine/restart_schedule.h"
 #include "engine/run_report.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The removal of the installation directory: only the product's own top-level entries, and the extra
-// files that the product's registry file lists name.
+#include "engine/install_dir_removal.h"
+
 #include <windows.h>
 
 #include "base/log.h"

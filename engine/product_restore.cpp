@@ -1,7 +1,6 @@
 #include "engine/product_restore.h"
 
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include "base/paths.h"
 #include "base/registry.h"
@@ -9,10 +8,7 @@
 #include "base/scoped.h"
 #include "base/sysinfo.h"
 #include "engine/autorun.h"
-#include "engine/shortcut_removal.h"
-#include "engine/autorun.h"
-#include "engine/shortcut_removal.h"
-#include "engine/uninstall_entry.h"
+#include "engine/shortcuts.h"
 #include "engine/uninstall_entry.h"
 
 namespace {
@@ -35,22 +31,13 @@ bool IsLiteChannel() {
            _wcsicmp(channel.c_str(), kLiteChannel) == 0;
 }
 
-std::wstring ShortPath(const std::wstring& path) {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD chars = GetShortPathNameW(path.c_str(), buffer, ARRAYSIZE(buffer));
-    return chars > 0 && chars < ARRAYSIZE(buffer) ? buffer : path;
-}
-
-}  // namespace
-
-struct CProductRestore::Branding {
-    std::wstring desktopShortcut;
-    const wchar_t* programsFolder;
-    const wchar_t* programShortcut;
-    const wchar_t* uninstallShortcut;
-    int iconIndex;
+// What the restore makes for one branding: its shortcuts and the uninstall entry's icon.
+struct Branding {
+    BrandingShortcuts shortcuts;
     std::wstring displayIcon;
 };
+
+}  // namespace
 
 CProductRestore::CProductRestore() {
     if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", &m_installDir, Product::kInstallDirChars - 1))
@@ -66,51 +53,13 @@ void CProductRestore::RestoreProduct() {
 
     m_vantelle = ReadsVantelle();
     const Branding branding =
-        m_vantelle ? Branding{IsLiteChannel() ? L"KorveliaLite.lnk" : L"Korvelia.lnk", kVantelleProgramsFolder,
-                              L"Korvelia.lnk", L"卸载Korvelia.lnk", 1, Paths::Join(m_installDir, L"Utils\\vantelle.ico")}
-                   : Branding{L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0, L""};
-    if (CreateBrandingShortcuts(branding)) WriteUninstallEntry(branding);
-}
-
-bool CProductRestore::CreateBrandingShortcuts(const Branding& branding) {
-    const std::wstring mainProgram = Paths::Join(m_installDir, Product::kMainProgram);
-    const std::wstring desktop = Paths::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY, true);
-    const std::wstring programs = Paths::ShellFolder(CSIDL_COMMON_PROGRAMS, true);
-    if (desktop.empty() || programs.empty()) return false;
-    if (!CreateShortcut(mainProgram, L"", Paths::Join(desktop, branding.desktopShortcut), mainProgram,
-                        branding.iconIndex, false))
-        return false;
-    const std::wstring folder = Paths::Join(programs, branding.programsFolder);
-    if (!Paths::DirectoryExists(folder)) SHCreateDirectory(nullptr, folder.c_str());
-    if (!CreateShortcut(mainProgram, L"", Paths::Join(folder, branding.programShortcut), mainProgram,
-                        branding.iconIndex, false))
-        return false;
-    const std::wstring uninstaller = Paths::Join(m_installDir, Product::kUninstaller);
-    return CreateShortcut(uninstaller, L"", Paths::Join(folder, branding.uninstallShortcut), uninstaller, 0, true);
-}
-
-void CProductRestore::WriteUninstallEntry(const Branding& branding) {
-    // SHSetValueW takes no view flag: create the parent in the product's view and write relative to it.
-    const std::wstring entry = kUninstallEntryKey;
-    const size_t slash = entry.find_last_of(L'\\');
-    ScopedRegKey parent;
-    if (Registry::CreateKey(HKEY_LOCAL_MACHINE, entry.substr(0, slash), KEY_ALL_ACCESS, &parent) != ERROR_SUCCESS)
-        return;
-    const std::wstring leaf = entry.substr(slash + 1);
-    const std::pair<const wchar_t*, std::wstring> values[] = {
-        {L"DisplayIcon", branding.displayIcon},
-        {L"DisplayName", L""},
-        {L"DisplayVersion", GetFixedFileVersionText(Paths::Join(m_installDir, Product::kMainProgram))},
-        {L"InstallLocation", m_installDir},
-        {L"Publisher", L""},
-        {L"UninstallString", Paths::Join(m_installDir, Product::kUninstaller)},
-        {L"URLInfoAbout", L""},
-    };
-    // With the terminating NUL: readers may rely on it, and an empty text must not become a value of
-    // zero bytes (some registry tools cannot list those).
-    for (const auto& value : values)
-        SHSetValueW(parent.Get(), leaf.c_str(), value.first, REG_SZ, value.second.c_str(),
-                    static_cast<DWORD>((value.second.size() + 1) * sizeof(wchar_t)));
+        m_vantelle ? Branding{{IsLiteChannel() ? L"KorveliaLite.lnk" : L"Korvelia.lnk", kVantelleProgramsFolder,
+                               L"Korvelia.lnk", L"卸载Korvelia.lnk", 1},
+                              Paths::Join(m_installDir, L"Utils\\vantelle.ico")}
+                   : Branding{{L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0}, L""};
+    if (CreateBrandingShortcuts(m_installDir, branding.shortcuts))
+        WriteUninstallEntry(m_installDir, branding.displayIcon,
+                            GetFixedFileVersionText(Paths::Join(m_installDir, Product::kMainProgram)));
 }
 
 BOOL CProductRestore::EnableAutorun() {
@@ -131,26 +80,4 @@ bool CProductRestore::StartAutorunProgram() {
         return false;
     ScopedHandle thread(process.hThread), started(process.hProcess);  // not waited for
     return true;
-}
-
-BOOL CProductRestore::CreateShortcut(const std::wstring& target, const std::wstring& arguments,
-                                     const std::wstring& shortcutPath, const std::wstring& iconPath, int iconIndex,
-                                     bool notify) {
-    if (!Paths::FileExists(target)) return FALSE;
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())))
-        return FALSE;
-    link->SetPath(target.c_str());
-    if (!arguments.empty()) link->SetArguments(arguments.c_str());
-    link->SetShowCmd(SW_SHOW);
-    link->SetWorkingDirectory(Paths::ParentDirectory(target).c_str());
-    if (iconIndex >= 0) link->SetIconLocation(ShortPath(iconPath).c_str(), iconIndex);
-    if (FAILED(file->Save(shortcutPath.c_str(), TRUE))) return FALSE;
-    if (notify) {
-        PostMessageW(HWND_BROADCAST, WM_WININICHANGE, 42, 0);
-        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
-    }
-    return TRUE;
 }

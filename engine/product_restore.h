@@ -19,21 +19,10 @@ public:
     // Starts "vorizar.exe" from the installation directory; true when it started.
     bool StartAutorunProgram();
 
-    // A shell link at `shortcutPath` to an existing `target`, working in the target's directory; the
-    // icon is taken from `iconPath` at `iconIndex` unless the index is negative. `notify` tells the
-    // shell that its icons changed.
-    static BOOL CreateShortcut(const std::wstring& target, const std::wstring& arguments,
-                               const std::wstring& shortcutPath, const std::wstring& iconPath, int iconIndex,
-                               bool notify);
-
     const std::wstring& InstallDir() const { return m_installDir; }
     bool IsVantelle() const { return m_vantelle; }
 
 private:
-    struct Branding;
-    bool CreateBrandingShortcuts(const Branding& branding);
-    void WriteUninstallEntry(const Branding& branding);
-
     std::wstring m_installDir;
     bool m_vantelle = false;
 };

@@ -2,14 +2,11 @@
 
 #include <windows.h>
 
-#include <vector>
-
-#include "base/lock.h"
 #include "base/dir_tree.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/dir_walk.h"
-#include "engine/removal_guard.h"
+#include "engine/file_remover.h"
 #include "engine/run_report.h"
 
 namespace {
@@ -20,40 +17,7 @@ bool Collect(const std::wstring& path, UndeletableList& list) {
     return false;
 }
 
-// The paths this process asked Windows to delete at the restart.
-class CScheduledPaths {
-public:
-    void Add(const std::wstring& path) {
-        _BaseModule::CAutoLocker guard(&m_lock);
-        m_paths.push_back(path);
-    }
-    bool AnyBelow(const std::wstring& directory) {
-        _BaseModule::CAutoLocker guard(&m_lock);
-        for (const std::wstring& path : m_paths)
-            if (IsInsideDirectory(path, directory)) return true;
-        return false;
-    }
-
-private:
-    _BaseModule::CCriticalSection m_lock;
-    std::vector<std::wstring> m_paths;
-};
-
-CScheduledPaths& ScheduledPaths() {
-    static CScheduledPaths paths;
-    return paths;
-}
-
 }  // namespace
-
-bool ScheduleDeleteAtRestart(const std::wstring& path) {
-    if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
-    ScheduledPaths().Add(path);
-    RunReport().Scheduled(path);
-    return true;
-}
-
-bool HoldsScheduledEntry(const std::wstring& directory) { return ScheduledPaths().AnyBelow(directory); }
 
 bool IsLinkPath(const std::wstring& path) {
     DWORD attrs = GetFileAttributesW(path.c_str());

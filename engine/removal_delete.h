@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/file_remover.h"
+#include "engine/removal_types.h"
 
 // The deletes shared by the removal operations, for callers that already know what the path is.
 
@@ -14,9 +14,6 @@ bool RemoveLink(const std::wstring& path, bool isDirectory);
 // True when `directory` or anything below it (links are not followed) is a link; `link` receives the
 // first one found. Trees that hold a link never go to the shell delete or to a move.
 bool TreeHoldsLink(const std::wstring& directory, std::wstring* link);
-// True when a path scheduled for the restart in this run lies below `directory`: moving the
-// directory would leave that entry's scheduled path empty and the entry itself for good.
-bool HoldsScheduledEntry(const std::wstring& directory);
 
 // Deletes a file (attributes reset on the second try), logging "DeleteFile:%s suceesss"; collects it
 // when it stays. True when it is gone.

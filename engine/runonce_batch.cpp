@@ -12,6 +12,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "engine/aside_move.h"
 #include "engine/file_remover.h"
 #include "engine/run_report.h"
 

@@ -1,9 +1,24 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/scoped.h"
+#include "engine/removal_types.h"
+#include "engine/restart_schedule.h"
 #include "engine/runonce_line.h"
+
+// What could not be deleted: moved aside and scheduled for the restart, else deleted by a batch file
+// at the next logon.
+
+// Asks Windows to delete a path at the next restart; true when the request was recorded.
+using RestartScheduler = std::function<bool(const std::wstring& path)>;
+
+// Moves every entry of `list` aside and schedules it for the restart (`schedule`); what cannot be
+// scheduled goes into a batch file that HKLM RunOnce runs at the next logon. Schedules the
+// installation drive's ".temp" directory, empties `list` and removes `installDir` when it is empty.
+bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir,
+                       const RestartScheduler& schedule = ScheduleDeleteAtRestart);
 
 // The batch file that HKLM RunOnce runs at the next logon, for what could not be scheduled for the
 // restart. Created on the first line, in the Windows temporary directory as a new file that only

@@ -14,15 +14,17 @@
 #include "base/text_rules.h"
 #include "base/ui_thread.h"
 #include "config/setup_config.h"
+#include "engine/activity_step.h"
 #include "engine/autorun.h"
 #include "engine/file_remover.h"
 #include "engine/helper_lists.h"
+#include "engine/install_dir_removal.h"
 #include "engine/program_closer.h"
 #include "engine/run_report.h"
+#include "engine/runonce_batch.h"
 #include "engine/service_entry.h"
-#include "engine/shortcut_removal.h"
+#include "engine/shortcuts.h"
 #include "engine/uninstall_entry.h"
-#include "net/activity_report.h"
 
 namespace {
 
@@ -158,8 +160,7 @@ void CUninstaller::RunSequence() {
     mf_bind_t<CUninstaller, CUninstaller*, void> end(&CUninstaller::NotifyEnd, this);
     SendToUIThread(&end);
 
-    DWORD reportResult = ReportActivity("set", m_channel, m_mainProgramVersion);
-    Log(L"re unistinfo ret=%lu", reportResult);
+    ReportUninstallActivity(m_channel, m_mainProgramVersion);
 
     _BaseModule::CAutoLocker guard(&m_callbackLock);
     if (m_callback) m_callback->OnRealUninstallEnd();

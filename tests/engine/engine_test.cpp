@@ -5,7 +5,7 @@
 #include "base/paths.h"
 #include "base/registry.h"
 #include "base/ui_thread.h"
-#include "engine/uninstall_task.h"
+#include "engine/uninstall_task_impl.h"
 #include "tests/harness/testing.h"
 
 namespace {

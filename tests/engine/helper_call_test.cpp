@@ -8,9 +8,8 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "engine/helper_calls.h"
-#include "engine/plugin_task.h"
-#include "engine/program_closer.h"
 #include "engine/helper_lists.h"
+#include "engine/plugin_task.h"
 #include "tests/engine/helper_fixture.h"
 
 using testing_support::ScopedRegistryTree;

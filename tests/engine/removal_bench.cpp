@@ -14,6 +14,8 @@
 #include "base/scoped.h"
 #include "config/root_dir_list.h"
 #include "engine/file_remover.h"
+#include "engine/install_dir_removal.h"
+#include "engine/removal_types.h"
 
 namespace {
 

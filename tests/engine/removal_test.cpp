@@ -13,8 +13,11 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "config/root_dir_list.h"
+#include "engine/aside_move.h"
 #include "engine/file_remover.h"
+#include "engine/install_dir_removal.h"
 #include "engine/removal_guard.h"
+#include "engine/removal_types.h"
 #include "engine/runonce_batch.h"
 #include "tests/harness/testing.h"
 

@@ -12,7 +12,7 @@
 #include "base/sysinfo.h"
 #include "engine/autorun.h"
 #include "engine/product_restore.h"
-#include "engine/shortcut_removal.h"
+#include "engine/shortcuts.h"
 #include "engine/uninstall_entry.h"
 #include "tests/harness/testing.h"
 

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "engine/removal_types.h"
+
+class IUninstallRootDirList;
+
+// The removal of the installation directory: only the product's own top-level entries, and the extra
+// files that the product's registry file lists name. Like the operations of engine/file_remover.h,
+// it refuses a protected directory, never follows a link and records what it does in RunReport().
+
+// Only the top-level entries of the installation directory that `rootList` names (case-insensitive)
+// or that carry an accepted signature belong to the product; everything below a kept directory does.
+// A null `rootList` keeps only signed files. Other entries are logged "File NOT exists in xml: %s".
+
+// Sets `count` to the number of files DeleteInstallDirFiles will handle; false (count untouched) for
+// an unusable or protected directory.
+bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, int* count);
+// Deletes the product's entries, collecting what stays into `list`; `perFile` runs after each file
+// handled below a kept directory and after each deleted top-level file. Then removes the directory
+// itself when it is empty.
+void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, UndeletableList& list,
+                           const FileProgress& perFile);
+// Deletes the entries that the value names of HKLM\`subKey` name below `directory` (the values
+// themselves are left alone). A name that is absolute or leads outside the directory is refused.
+void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring& subKey, UndeletableList& list);

@@ -1,0 +1,46 @@
+#include "engine/restart_schedule.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "base/lock.h"
+#include "engine/removal_guard.h"
+#include "engine/run_report.h"
+
+namespace {
+
+// The paths this process asked Windows to delete at the restart.
+class CScheduledPaths {
+public:
+    void Add(const std::wstring& path) {
+        _BaseModule::CAutoLocker guard(&m_lock);
+        m_paths.push_back(path);
+    }
+    bool AnyBelow(const std::wstring& directory) {
+        _BaseModule::CAutoLocker guard(&m_lock);
+        for (const std::wstring& path : m_paths)
+            if (IsInsideDirectory(path, directory)) return true;
+        return false;
+    }
+
+private:
+    _BaseModule::CCriticalSection m_lock;
+    std::vector<std::wstring> m_paths;
+};
+
+CScheduledPaths& ScheduledPaths() {
+    static CScheduledPaths paths;
+    return paths;
+}
+
+}  // namespace
+
+bool ScheduleDeleteAtRestart(const std::wstring& path) {
+    if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
+    ScheduledPaths().Add(path);
+    RunReport().Scheduled(path);
+    return true;
+}
+
+bool HoldsScheduledEntry(const std::wstring& directory) { return ScheduledPaths().AnyBelow(directory); }
