@@ -14,6 +14,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/signature.h"
+#include "base/sysinfo.h"
 #include "base/text.h"
 #include "engine/file_remover.h"
 #include "net/statistic.h"
@@ -81,13 +82,10 @@ std::wstring ParentProcessPath() {
 }
 
 std::wstring WindowsVersionText() {
-    using VersionFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
-    auto get = reinterpret_cast<VersionFn>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetNtVersionNumbers"));
-    if (!get) return std::wstring();
-    DWORD major = 0, minor = 0, build = 0;
-    get(&major, &minor, &build);
+    NtVersionNumbers version;
+    if (!GetNtVersionNumbers(&version)) return std::wstring();
     wchar_t text[32];
-    _snwprintf(text, 32, L"%d.%d", static_cast<int>(major), static_cast<int>(minor));
+    _snwprintf(text, 32, L"%d.%d", static_cast<int>(version.major), static_cast<int>(version.minor));
     text[31] = L'\0';
     return text;
 }

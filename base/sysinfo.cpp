@@ -83,11 +83,9 @@ bool ComputeIs64BitOs() {
 }
 
 bool IsWindows10OrLater() {
-    auto getNumbers = Resolve<RtlGetNtVersionNumbersFn>(L"ntdll.dll", "RtlGetNtVersionNumbers");
-    if (!getNumbers) return false;
-    DWORD major = 0, minor = 0, build = 0;
-    getNumbers(&major, &minor, &build);
-    return major > 9 || (major == 6 && minor == 4);
+    NtVersionNumbers version;
+    if (!GetNtVersionNumbers(&version)) return false;
+    return version.major > 9 || (version.major == 6 && version.minor == 4);
 }
 
 // The FileVersion string of the first listed translation that has one, normalised.
@@ -139,6 +137,13 @@ COSVersionCheck::COSVersionCheck() {
 COSVersionCheck* COSVersionCheck::Instance() { return CSingletonT<COSVersionCheck>::Instance(); }
 
 void COSVersionCheck::GetTrueVersion(OSVERSIONINFOEXW* record) const { *record = m_version; }
+
+bool GetNtVersionNumbers(NtVersionNumbers* numbers) {
+    auto getNumbers = Resolve<RtlGetNtVersionNumbersFn>(L"ntdll.dll", "RtlGetNtVersionNumbers");
+    if (!getNumbers) return false;
+    getNumbers(&numbers->major, &numbers->minor, &numbers->build);
+    return true;
+}
 
 bool IsWow64() {
     auto isWow64Process = Resolve<IsWow64ProcessFn>(L"kernel32", "IsWow64Process");

@@ -29,6 +29,15 @@ private:
     int m_state = -1;
 };
 
+// The version numbers the kernel itself reports (RtlGetNtVersionNumbers), which no compatibility
+// setting lowers; false, numbers untouched, when ntdll lacks the call.
+struct NtVersionNumbers {
+    DWORD major = 0;
+    DWORD minor = 0;
+    DWORD build = 0;
+};
+bool GetNtVersionNumbers(NtVersionNumbers* numbers);
+
 // True when IsWow64Process exists and reports the current process as running under WOW64.
 bool IsWow64();
 // True on a 64-bit system (x64, IA-64, ARM64); computed once per process.

@@ -30,6 +30,21 @@ TEST(SysInfoTest, TrueVersionIsNeverBelowTheVersionCall) {
     EXPECT_EQ(COSVersionCheck::Instance()->VersionNumber(), first.dwMajorVersion * 10 + first.dwMinorVersion);
 }
 
+// The kernel's numbers agree with RtlGetVersion, which no compatibility setting lowers either (the
+// build comes with the checked/free flag in its high bits).
+TEST(SysInfoTest, NtVersionNumbersAgreeWithRtlGetVersion) {
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+    auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"));
+    ASSERT_NE(rtlGetVersion, nullptr);
+    OSVERSIONINFOEXW expected = {sizeof(expected)};
+    ASSERT_EQ(rtlGetVersion(&expected), 0);
+    NtVersionNumbers numbers;
+    ASSERT_TRUE(GetNtVersionNumbers(&numbers));
+    EXPECT_EQ(numbers.major, expected.dwMajorVersion);
+    EXPECT_EQ(numbers.minor, expected.dwMinorVersion);
+    EXPECT_EQ(numbers.build & 0xFFFF, expected.dwBuildNumber);
+}
+
 // Windows 10 tells a program without a compatibility manifest 6.2; the kernel's product version
 // raises that to 10.0 with the kernel's build.
 TEST(SysInfoTest, KernelProductVersionRefinesAnUnderReportedVersion) {

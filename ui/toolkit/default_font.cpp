@@ -1,6 +1,7 @@
 #include "ui/toolkit/default_font.h"
 
 #include "base/scoped.h"
+#include "base/sysinfo.h"
 
 namespace {
 
@@ -10,13 +11,9 @@ constexpr int kAllFaces = 0x3F;
 constexpr int kSongTiFlag = 8;
 
 DWORD MajorVersion() {
-    using RtlGetNtVersionNumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
-    DWORD major = 0, minor = 0, build = 0;
-    ScopedModule ntdll(LoadLibraryW(L"ntdll.dll"));
-    if (!ntdll.IsValid()) return 0;
-    auto fn = reinterpret_cast<RtlGetNtVersionNumbersFn>(GetProcAddress(ntdll.Get(), "RtlGetNtVersionNumbers"));
-    if (fn) fn(&major, &minor, &build);
-    return major;
+    NtVersionNumbers version;
+    GetNtVersionNumbers(&version);
+    return version.major;
 }
 
 int CALLBACK CollectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPARAM param) {
