@@ -28,6 +28,10 @@ constexpr wchar_t kMainWindowClass[] = L"OrbWallPaperSetupMainWnd";
 constexpr unsigned int kSecondInstancePoke = 0x1400;
 constexpr wchar_t kInstanceMutex[] = L"OrbWallPaperInstaller";
 constexpr int kInstallDirChars = 260;
+// The product's entry in the list of installed programs (HKLM, 32-bit view).
+constexpr wchar_t kUninstallEntryKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
+// The name of the product's logon task and of its `Run` values.
+constexpr wchar_t kAutorunName[] = L"Orbwp-srv";
 // Where the product's autorun values (HKCU and HKLM) and the restart's batch (HKLM) are written.
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";

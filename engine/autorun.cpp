@@ -212,8 +212,8 @@ int DeleteAutorunTask(const std::wstring& name) {
 
 void RemoveAutorun(const std::wstring& installDir) {
     SetAutorunIniFlag(installDir, L"0");
-    Log(L"Delete AutoRun Registry, ret = %d", DeleteRunValue(kAutorunName));
-    Log(L"Delete AutoRun Task Schedule, ret = %d", DeleteAutorunTask(kAutorunName));
+    Log(L"Delete AutoRun Registry, ret = %d", DeleteRunValue(Product::kAutorunName));
+    Log(L"Delete AutoRun Task Schedule, ret = %d", DeleteAutorunTask(Product::kAutorunName));
     Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kWpappValue);
     if (Is64BitOs())
         Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kWpappValue, Registry::RegView::Native64);
@@ -222,7 +222,7 @@ void RemoveAutorun(const std::wstring& installDir) {
 BOOL SetAutorun(bool enable, const std::wstring& programPath, const std::wstring& name, const std::wstring& description,
                 int delaySeconds) {
     if (programPath.empty()) return FALSE;
-    const std::wstring taskName = name.empty() ? kAutorunName : name;
+    const std::wstring taskName = name.empty() ? Product::kAutorunName : name;
     if (!enable) {
         DeleteAutorunTask(taskName);
         DeleteRunValue(taskName);

@@ -14,7 +14,7 @@
 void WriteUninstallEntry(const std::wstring& installDir, const std::wstring& displayIcon,
                          const std::wstring& displayVersion) {
     // SHSetValueW takes no view flag: create the parent in the product's view and write relative to it.
-    const std::wstring entry = kUninstallEntryKey;
+    const std::wstring entry = Product::kUninstallEntryKey;
     const size_t slash = entry.find_last_of(L'\\');
     ScopedRegKey parent;
     if (Registry::CreateKey(HKEY_LOCAL_MACHINE, entry.substr(0, slash), KEY_ALL_ACCESS, &parent) != ERROR_SUCCESS)
@@ -37,7 +37,7 @@ void WriteUninstallEntry(const std::wstring& installDir, const std::wstring& dis
 }
 
 int RemoveUninstallEntry() {
-    Registry::DeleteTree(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+    Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey);
     Log(L"Delete uninstall registry");
     return 1;
 }

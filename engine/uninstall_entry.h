@@ -2,9 +2,7 @@
 #include <string>
 
 // The product's entry in the system's list of installed programs (HKLM, 32-bit view): the restore run
-// writes it, the uninstall deletes it.
-
-constexpr wchar_t kUninstallEntryKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
+// writes it, the uninstall deletes it (key Product::kUninstallEntryKey).
 
 // Writes the entry of the product installed in `installDir`: `displayIcon`, `displayVersion`, the
 // location and the uninstaller in it; the name, publisher and link are empty texts.

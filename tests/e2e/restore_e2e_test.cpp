@@ -179,7 +179,7 @@ protected:
             EXPECT_TRUE(Paths::Exists(TaskFile()));
         } else {
             EXPECT_NE(log.find("Add auto run register, " + Narrow(tray) + "\r\n"), std::string::npos) << log;
-            EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName), L"\"" + tray + L"\" /autorun --from=task");
+            EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"\"" + tray + L"\" /autorun --from=task");
         }
         wchar_t flag[8] = {};
         GetPrivateProfileStringW(L"auto_run", L"open", L"", flag, 8, Paths::Join(kInstallDir, L"config.set").c_str());
@@ -206,7 +206,7 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     ASSERT_TRUE(WriteFileBytes(foreignShortcut, "L"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"OtherProduct", L"other.exe"));
     ASSERT_TRUE(
-        Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64", Registry::RegView::Native64));
+        Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, L"s64", Registry::RegView::Native64));
     ASSERT_TRUE(Paths::Exists(TaskFile()));
     ASSERT_TRUE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"KorveliaLite.lnk")));
 
@@ -219,15 +219,15 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     for (const wchar_t* folder : kFolders)
         EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_PROGRAMS), folder))) << Narrow(folder);
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-    EXPECT_EQ(RunValue(HKEY_CURRENT_USER, kAutorunName), L"<absent>");
-    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName), L"<absent>");
+    EXPECT_EQ(RunValue(HKEY_CURRENT_USER, Product::kAutorunName), L"<absent>");
+    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"<absent>");
     EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"wpapp"), L"<absent>");
     EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"wpapp", Registry::RegView::Native64), L"<absent>");
     EXPECT_FALSE(Paths::Exists(TaskFile()));
 
     EXPECT_TRUE(Paths::Exists(foreignShortcut));
     EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"OtherProduct"), L"other.exe");
-    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName, Registry::RegView::Native64), L"s64");
+    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName, Registry::RegView::Native64), L"s64");
     const std::string log = LogText();
     for (const char* line : {"Delete AutoRun Registry, ret = 1\r\n", "Delete AutoRun Task Schedule, ret = 1\r\n",
                              "Delete uninstall registry\r\n"})
@@ -237,7 +237,7 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
 
     DeleteFileW(foreignShortcut.c_str());
     Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"OtherProduct");
-    Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, Registry::RegView::Native64);
+    Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, Registry::RegView::Native64);
 }
 
 TEST_F(RestoreE2ETest, RestoreRunRecreatesTheInstalledBrandingsEntries) {

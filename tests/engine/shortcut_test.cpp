@@ -71,7 +71,7 @@ void CleanProductEntries() {
     RemoveProgramsFolders(CSIDL_COMMON_PROGRAMS, true);
     RemoveProgramsFolders(CSIDL_PROGRAMS, true);
     SetAutorun(false, L"x");
-    Registry::DeleteTree(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+    Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey);
 }
 
 class ShortcutTest : public ::testing::Test {
@@ -120,13 +120,13 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
     const std::wstring ini = m_scratch / L"config.set";
     ASSERT_TRUE(WriteFileBytes(ini, "[auto_run]\r\nopen=1\r\n"));
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-        ASSERT_TRUE(Registry::WriteString(root, Product::kRunKey, kAutorunName, L"\"C:\\p\\vorizar.exe\" /autorun"));
+        ASSERT_TRUE(Registry::WriteString(root, Product::kRunKey, Product::kAutorunName, L"\"C:\\p\\vorizar.exe\" /autorun"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"ForeignApp", L"f"));
     if (Is64BitOs()) {
         ASSERT_TRUE(
             Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w64", Registry::RegView::Native64));
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, L"s64",
+        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, L"s64",
                                           Registry::RegView::Native64));
     }
 
@@ -135,15 +135,15 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
     wchar_t flag[8] = {};
     GetPrivateProfileStringW(L"auto_run", L"open", L"", flag, 8, ini.c_str());
     EXPECT_STREQ(flag, L"0");
-    EXPECT_EQ(RunValue(HKEY_CURRENT_USER, kAutorunName), L"<absent>");
-    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName), L"<absent>");
+    EXPECT_EQ(RunValue(HKEY_CURRENT_USER, Product::kAutorunName), L"<absent>");
+    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"<absent>");
     EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"wpapp"), L"<absent>");
     EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"ForeignApp"), L"f");
     if (Is64BitOs()) {
         EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, L"wpapp", Registry::RegView::Native64), L"<absent>");
         // Only "wpapp" is looked for in the 64-bit view.
-        EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName, Registry::RegView::Native64), L"s64");
-        Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, kAutorunName, Registry::RegView::Native64);
+        EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName, Registry::RegView::Native64), L"s64");
+        Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, Registry::RegView::Native64);
     }
     Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"ForeignApp");
     std::string log = LogText();
@@ -160,16 +160,16 @@ TEST_F(ShortcutTest, SetAutorunMakesATaskOrFallsBackToTheRunValue) {
         ASSERT_TRUE(SetAutorun(true, given, L"", L"", 60)) << Narrow(given);
         std::string log = LogText();
         if (log.find("Add auto run task schedule success, " + Narrow(program) + "\r\n") != std::string::npos) {
-            EXPECT_TRUE(Paths::Exists(TaskFile(kAutorunName)));
+            EXPECT_TRUE(Paths::Exists(TaskFile(Product::kAutorunName)));
         } else {
             // The task service refused the logon task: the HKLM value carries the command instead.
             EXPECT_NE(log.find("Add auto run register, " + Narrow(program) + "\r\n"), std::string::npos) << log;
-            EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName), L"\"" + program + L"\" /autorun --from=task");
+            EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"\"" + program + L"\" /autorun --from=task");
         }
     }
     EXPECT_TRUE(SetAutorun(false, program));
-    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, kAutorunName), L"<absent>");
-    EXPECT_FALSE(Paths::Exists(TaskFile(kAutorunName)));
+    EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"<absent>");
+    EXPECT_FALSE(Paths::Exists(TaskFile(Product::kAutorunName)));
 }
 
 // An installation directory with the main program (a versioned build of the simulated product) and
@@ -190,7 +190,7 @@ protected:
     std::wstring MainProgram() { return m_scratch / L"qalmex.exe"; }
     std::wstring EntryValue(const wchar_t* name) {
         std::wstring value;
-        return Registry::ReadString(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, &value) ? value : L"<absent>";
+        return Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, name, &value) ? value : L"<absent>";
     }
     void ExpectLink(const std::wstring& path, const std::wstring& target, int iconIndex) {
         LinkFacts facts;
@@ -251,7 +251,7 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
         // Every value carries its terminating NUL, the empty ones too.
         for (const wchar_t* name : {L"DisplayName", L"InstallLocation", L"URLInfoAbout"}) {
             ScopedRegKey key;
-            ASSERT_EQ(Registry::OpenKey(HKEY_LOCAL_MACHINE, kUninstallEntryKey, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+            ASSERT_EQ(Registry::OpenKey(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
             DWORD type = 0, bytes = 0;
             ASSERT_EQ(RegQueryValueExW(key.Get(), name, nullptr, &type, nullptr, &bytes), ERROR_SUCCESS);
             EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
@@ -266,17 +266,17 @@ TEST_F(RestoreTest, MissingMainProgramOrDirectoryCreatesNothing) {
     restore.RestoreProduct();
     for (const wchar_t* name : kDesktopShortcutNames) EXPECT_FALSE(Paths::Exists(Paths::Join(CommonDesktop(), name)));
     EXPECT_FALSE(Paths::Exists(Paths::Join(CommonPrograms(), L"Korvelia\\卸载Korvelia.lnk")));
-    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey));
 
     // A registered directory that is gone: only the autorun is made.
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", m_scratch / L"gone"));
     CProductRestore gone;
     gone.RestoreProduct();
-    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntryKey));
+    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey));
     EXPECT_TRUE(gone.EnableAutorun());
     const std::string log = LogText();
     EXPECT_TRUE(log.find("Add auto run task schedule success, " + Narrow(m_scratch / L"gone\\vorizar.exe")) != std::string::npos ||
-                RunValue(HKEY_LOCAL_MACHINE, kAutorunName) == L"\"" + (m_scratch / L"gone\\vorizar.exe") + L"\" /autorun --from=task")
+                RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName) == L"\"" + (m_scratch / L"gone\\vorizar.exe") + L"\" /autorun --from=task")
         << log;
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
-constexpr wchar_t kTaskName[] = L"Orbwp-srv";
 
 struct Names {
     std::wstring desktopShortcut;
@@ -51,7 +49,7 @@ bool RegisterAutorunTask(const std::wstring& program) {
     ComPtr<IExecAction> exec;
     VARIANT empty;
     VariantInit(&empty);
-    BSTR root = SysAllocString(L"\\"), name = SysAllocString(kTaskName), path = SysAllocString(program.c_str());
+    BSTR root = SysAllocString(L"\\"), name = SysAllocString(Product::kAutorunName), path = SysAllocString(program.c_str());
     bool ok = SUCCEEDED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                          service.ReceiveVoid())) &&
               SUCCEEDED(service->Connect(empty, empty, empty, empty)) &&
@@ -99,12 +97,12 @@ int InstallProductEntries(const InstallOptions& options, std::vector<std::wstrin
         {L"InstallLocation", options.installDir}, {L"Publisher", L"Korvelia"}, {L"UninstallString", uninstaller},
     };
     for (const auto& value : entry)
-        count(Registry::WriteString(HKEY_LOCAL_MACHINE, kUninstallKey, value.first, value.second), kUninstallKey);
+        count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, value.first, value.second), Product::kUninstallEntryKey);
 
     const std::wstring tray = Paths::Join(options.installDir, L"vorizar.exe");
     const std::wstring autorun = L"\"" + tray + L"\" /autorun --from=task";
-    count(Registry::WriteString(HKEY_CURRENT_USER, Product::kRunKey, kTaskName, autorun), L"HKCU Run value");
-    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, kTaskName, autorun), L"HKLM Run value");
+    count(Registry::WriteString(HKEY_CURRENT_USER, Product::kRunKey, Product::kAutorunName, autorun), L"HKCU Run value");
+    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, autorun), L"HKLM Run value");
     count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun"),
           L"HKLM Run value wpapp");
     count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun",
