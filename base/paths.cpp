@@ -30,10 +30,14 @@ std::wstring TempDirectory() {
     return dir;
 }
 
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path;
+}
+
 std::wstring Join(const std::wstring& dir, const std::wstring& name) {
     if (dir.empty()) return name;
-    std::wstring head = dir;
-    while (!head.empty() && (head.back() == L'\\' || head.back() == L'/')) head.pop_back();
+    const std::wstring head = WithoutTrailingSeparators(dir);
     size_t start = 0;
     while (start < name.size() && (name[start] == L'\\' || name[start] == L'/')) ++start;
     return head + L'\\' + name.substr(start);

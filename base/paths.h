@@ -7,6 +7,8 @@ namespace Paths {
 std::wstring ModulePath();       // full path of the running executable
 std::wstring ModuleDirectory();  // its directory, without trailing backslash
 std::wstring TempDirectory();    // GetTempPathW, with trailing backslash
+// `path` without the backslashes and slashes it ends with.
+std::wstring WithoutTrailingSeparators(std::wstring path);
 // Joins with exactly one backslash between the parts.
 std::wstring Join(const std::wstring& dir, const std::wstring& name);
 std::wstring FileName(const std::wstring& path);         // after the last backslash

@@ -3,12 +3,11 @@
 
 // Which directories the kill steps may terminate processes in. A running program is not a file: a wrong
 // installation directory (a parent, a system folder) would take system services and the user's programs
-// with it, so the kill steps are held to the deletion guard and more.
+// with it, so the kill steps are held to the deletion guard.
 
-// True when no process below `directory` may be killed: the deletion guard refuses it
-// (IsProtectedDirectory), or a protected folder (the Windows and system folders, the Program Files
-// folders, the profiles folder, the user's profile and shell folders, the temporary directory) lies
-// below it. Compared on full, long-name, upper-case paths, and again on the real path behind a link.
+// True when no process below `directory` may be killed: exactly the directories the deletion guard
+// refuses (IsProtectedDirectory: the system's and users' folders, any folder holding one, roots and
+// device paths, also when reached through a link).
 bool IsRefusedKillDirectory(const std::wstring& directory);
 
 // True when `imagePath` lies below `directory`: the match ends at a path separator, so a process in a

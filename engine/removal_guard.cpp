@@ -18,9 +18,7 @@ std::wstring FullPath(const std::wstring& path) {
     wchar_t full[MAX_PATH * 2];
     DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
     if (n == 0 || n >= MAX_PATH * 2) return std::wstring();
-    std::wstring result(full, n);
-    while (!result.empty() && (result.back() == L'\\' || result.back() == L'/')) result.pop_back();
-    return result;
+    return Paths::WithoutTrailingSeparators(std::wstring(full, n));
 }
 
 std::wstring Normalised(const std::wstring& path) {
@@ -42,8 +40,7 @@ std::wstring Canonical(const std::wstring& path) {
     wchar_t expanded[MAX_PATH * 2];
     DWORD n = full.empty() ? 0 : GetLongPathNameW(full.c_str(), expanded, MAX_PATH * 2);
     if (n > 0 && n < MAX_PATH * 2) full.assign(expanded, n);
-    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
-    return PathUpperCase(full);
+    return PathUpperCase(Paths::WithoutTrailingSeparators(full));
 }
 
 // Where the directory really is when it is reached through a junction or link; empty when unknown.
