@@ -14,6 +14,7 @@
 #include "base/product.h"
 #include "base/paths.h"
 #include "base/registry.h"
+#include "base/text.h"
 #include "tests/harness/testing.h"
 
 namespace {
@@ -25,13 +26,6 @@ using testing_support::RunChild;
 const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 constexpr wchar_t kRecordVariable[] = L"KORVEL_PRODUCT_RECORD";
 constexpr const wchar_t* kServices[] = {L"TessmarLock", L"TessmarLockWp", L"DazuzaviRovuverUz", L"DerurorudizoVE"};
-
-std::string Narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
-    return result;
-}
 
 bool ServiceExists(SC_HANDLE manager, const wchar_t* name) {
     SC_HANDLE service = OpenServiceW(manager, name, SERVICE_QUERY_STATUS);
@@ -77,12 +71,12 @@ protected:
     void Place(const wchar_t* built, const std::wstring& relative) {
         std::wstring target = Paths::Join(kInstallDir, relative);
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(target).c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), built).c_str(), target.c_str(), FALSE)) << Narrow(relative);
+        ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), built).c_str(), target.c_str(), FALSE)) << WideToUtf8(relative);
     }
 
     HANDLE Start(const std::wstring& relative, const std::wstring& options) {
         HANDLE process = testing_support::StartReady(L"\"" + Paths::Join(kInstallDir, relative) + L"\" " + options);
-        EXPECT_NE(process, nullptr) << Narrow(relative);
+        EXPECT_NE(process, nullptr) << WideToUtf8(relative);
         if (process) m_processes.push_back(process);
         return process;
     }
@@ -161,9 +155,9 @@ TEST_F(HelpersE2ETest, HelpersAreCalledInOrderProgramsEndAndServicesGo) {
 
     for (HANDLE process : {engine, mainProgram, tray})
         EXPECT_EQ(WaitForSingleObject(process, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
-    for (const wchar_t* name : kServices) EXPECT_FALSE(ServiceExists(m_manager, name)) << Narrow(name);
+    for (const wchar_t* name : kServices) EXPECT_FALSE(ServiceExists(m_manager, name)) << WideToUtf8(name);
 
-    const std::string dir = Narrow(kInstallDir);
+    const std::string dir = WideToUtf8(kInstallDir);
     const std::vector<std::string> inOrder = {
         "korvelreg.exe|/uninstall /silent",
         "korvelshell.dll|UninstallShell /product=korvel",

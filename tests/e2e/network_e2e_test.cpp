@@ -9,6 +9,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/sysinfo.h"
+#include "base/text.h"
 #include "identity/machine_id.h"
 #include "net/report_values.h"
 #include "tests/harness/testing.h"
@@ -26,7 +27,6 @@ const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 
 std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 std::string Log() { return ReadFileBytes(LogPath()); }
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The statistics requests in arrival order, by action.
 std::vector<std::pair<std::string, std::map<std::string, std::string>>> StatisticsEvents() {
@@ -72,8 +72,8 @@ TEST_F(NetworkE2ETest, SilentUninstallReportsEverythingAndTheServiceDeciphersThe
 
     char mid[64] = {};
     ASSERT_TRUE(GetMachineId(mid, sizeof(mid)));
-    std::string mid2 = Narrow(MachineId2Text());
-    std::string modver = Narrow(GetFixedFileVersionText(Paths::Join(BinDir(), L"Uninstall.exe")));
+    std::string mid2 = WideToUtf8(MachineId2Text());
+    std::string modver = WideToUtf8(GetFixedFileVersionText(Paths::Join(BinDir(), L"Uninstall.exe")));
     ASSERT_EQ(modver, "3.2.0.1");
 
     auto events = StatisticsEvents();

@@ -15,6 +15,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/scoped.h"
+#include "base/text.h"
 #include "tests/harness/testing.h"
 
 namespace {
@@ -30,13 +31,6 @@ const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 const std::wstring kUserDir = L"C:\\KorvelUserFolders";
 
 std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-
-std::string Narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
-    return result;
-}
 
 // Installs the simulated product into `dir` and removes it (with its App Paths key) at the end.
 class InstalledProduct {
@@ -130,7 +124,7 @@ TEST_F(RemovalSafetyE2ETest, LinksToUserFoldersAreNeverFollowed) {
         CreateDirectoryW(kUserDir.c_str(), nullptr);
         CreateDirectoryW(l.target.c_str(), nullptr);
         ASSERT_TRUE(WriteFileBytes(Paths::Join(l.target, L"mine.txt"), "the user's own file"));
-        ASSERT_TRUE(MakeDirectoryLink(l.link, l.target)) << Narrow(l.link);
+        ASSERT_TRUE(MakeDirectoryLink(l.link, l.target)) << WideToUtf8(l.link);
         ASSERT_TRUE(Paths::FileExists(Paths::Join(l.link, L"mine.txt")));
     }
 
@@ -138,15 +132,15 @@ TEST_F(RemovalSafetyE2ETest, LinksToUserFoldersAreNeverFollowed) {
 
     std::string log = ReadFileBytes(LogPath());
     for (const auto& l : links) {
-        EXPECT_EQ(ReadFileBytes(Paths::Join(l.target, L"mine.txt")), "the user's own file") << Narrow(l.target);
+        EXPECT_EQ(ReadFileBytes(Paths::Join(l.target, L"mine.txt")), "the user's own file") << WideToUtf8(l.target);
         // Removed itself (Windows) or left as it is with a log line (Wine cannot remove a host link).
         EXPECT_TRUE(!Paths::Exists(l.link) ||
-                    log.find("link " + Narrow(l.link) + " cannot be removed, left as it is") != std::string::npos)
-            << Narrow(l.link) << "\n" << log;
-        EXPECT_EQ(PendingFileRenames().find(l.target), std::wstring::npos) << Narrow(l.target);
+                    log.find("link " + WideToUtf8(l.link) + " cannot be removed, left as it is") != std::string::npos)
+            << WideToUtf8(l.link) << "\n" << log;
+        EXPECT_EQ(PendingFileRenames().find(l.target), std::wstring::npos) << WideToUtf8(l.target);
     }
     for (const wchar_t* gone : {L"qalmex.exe", L"Utils", L"skin\\default", L"plugins", L"config", L"wpres.pak"})
-        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << Narrow(gone);
+        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << WideToUtf8(gone);
 }
 
 // Lines of the log file after its last header, split at CR LF.
@@ -227,7 +221,7 @@ TEST_F(RemovalSafetyE2ETest, LockedFileIsGoneAfterTheRestart) {
     std::wstring scheduled = PendingFileRenames();
     DWORD code = 1;
     ASSERT_TRUE(RunChild(L"wineboot.exe -r", 120000, &code));
-    EXPECT_FALSE(Paths::Exists(locked)) << Narrow(scheduled);
+    EXPECT_FALSE(Paths::Exists(locked)) << WideToUtf8(scheduled);
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"Utils")));
     EXPECT_FALSE(FoundBelow(Paths::TempDirectory(), L"OrbwpRender.dll")) << "left in a moved-aside folder";
 }
@@ -286,19 +280,19 @@ TEST_F(RemovalSafetyE2ETest, ReportNamesWhatTheRunDid) {
     };
     for (const std::wstring& path : before) {
         if (!Paths::Exists(path))
-            EXPECT_TRUE(removed.count(path)) << "gone but not reported: " << Narrow(path);
+            EXPECT_TRUE(removed.count(path)) << "gone but not reported: " << WideToUtf8(path);
         else
             EXPECT_TRUE(inLeftAlone(path) || scheduled.count(path) || path == Paths::ParentDirectory(locked))
-                << "still there: " << Narrow(path);
+                << "still there: " << WideToUtf8(path);
     }
     for (const wchar_t* foreign : {L"UserNotes.txt", L"OtherVendor", L"foreign_tool.exe"}) {
         std::wstring path = Paths::Join(kInstallDir, foreign);
-        EXPECT_TRUE(Paths::Exists(path) && leftAlone.count(path)) << Narrow(path);
+        EXPECT_TRUE(Paths::Exists(path) && leftAlone.count(path)) << WideToUtf8(path);
     }
-    for (const std::wstring& path : removed) EXPECT_FALSE(Paths::Exists(path)) << Narrow(path);
+    for (const std::wstring& path : removed) EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
     EXPECT_TRUE(scheduled.count(locked));
     for (const std::wstring& path : scheduled)
-        EXPECT_NE(pending.find(L"\\??\\" + path + L"|"), std::wstring::npos) << Narrow(path);
+        EXPECT_NE(pending.find(L"\\??\\" + path + L"|"), std::wstring::npos) << WideToUtf8(path);
     EXPECT_TRUE(failed.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "base/registry.h"
 #include "base/scoped.h"
+#include "base/text.h"
 #include "engine/autorun.h"
 #include "tests/harness/testing.h"
 
@@ -25,12 +26,6 @@ constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersi
 const wchar_t* const kDesktopNames[] = {L"Orb壁纸.lnk", L"Korvelia.lnk", L"KorveliaLite.lnk"};
 const wchar_t* const kFolders[] = {L"Korvelia", L"Orb安全中心\\Orb壁纸"};
 
-std::string Narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(n > 0 ? n - 1 : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], n, nullptr, nullptr);
-    return bytes;
-}
 std::wstring Folder(int csidl) {
     wchar_t buffer[MAX_PATH] = {};
     SHGetSpecialFolderPathW(nullptr, buffer, csidl, TRUE);
@@ -166,19 +161,19 @@ protected:
     std::string LogText() { return ReadFileBytes(LogPath()); }
     void ExpectLink(const std::wstring& path, const std::wstring& target, int iconIndex) {
         LinkFacts facts;
-        ASSERT_TRUE(ReadLink(path, &facts)) << Narrow(path);
-        EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << Narrow(facts.target);
-        EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), kInstallDir.c_str()), 0) << Narrow(facts.workingDir);
-        EXPECT_EQ(facts.iconIndex, iconIndex) << Narrow(path);
+        ASSERT_TRUE(ReadLink(path, &facts)) << WideToUtf8(path);
+        EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << WideToUtf8(facts.target);
+        EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), kInstallDir.c_str()), 0) << WideToUtf8(facts.workingDir);
+        EXPECT_EQ(facts.iconIndex, iconIndex) << WideToUtf8(path);
     }
     // The restore's autorun: a logon task where the system makes one, else the HKLM `Run` value.
     void ExpectAutorun() {
         const std::string log = LogText();
         const std::wstring tray = Paths::Join(kInstallDir, L"vorizar.exe");
-        if (log.find("Add auto run task schedule success, " + Narrow(tray) + "\r\n") != std::string::npos) {
+        if (log.find("Add auto run task schedule success, " + WideToUtf8(tray) + "\r\n") != std::string::npos) {
             EXPECT_TRUE(Paths::Exists(TaskFile()));
         } else {
-            EXPECT_NE(log.find("Add auto run register, " + Narrow(tray) + "\r\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Add auto run register, " + WideToUtf8(tray) + "\r\n"), std::string::npos) << log;
             EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"\"" + tray + L"\" /autorun --from=task");
         }
         wchar_t flag[8] = {};
@@ -215,9 +210,9 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
 
     for (const wchar_t* name : kDesktopNames)
         for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY})
-            EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(csidl), name))) << Narrow(name);
+            EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(csidl), name))) << WideToUtf8(name);
     for (const wchar_t* folder : kFolders)
-        EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_PROGRAMS), folder))) << Narrow(folder);
+        EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_PROGRAMS), folder))) << WideToUtf8(folder);
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_EQ(RunValue(HKEY_CURRENT_USER, Product::kAutorunName), L"<absent>");
     EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"<absent>");
@@ -256,7 +251,7 @@ TEST_F(RestoreE2ETest, RestoreRunRecreatesTheInstalledBrandingsEntries) {
          L"卸载Orb壁纸.lnk", 0, L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.installArguments));
+        SCOPED_TRACE(WideToUtf8(c.installArguments));
         TearDown();
         SetUp();
         ASSERT_NO_FATAL_FAILURE(Install(c.installArguments));
@@ -289,7 +284,7 @@ TEST_F(RestoreE2ETest, RestoreWithoutMainProgramCreatesNoShortcutOrEntry) {
     ASSERT_TRUE(RunRestore(copy));
 
     for (const wchar_t* name : kDesktopNames)
-        EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), name))) << Narrow(name);
+        EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), name))) << WideToUtf8(name);
     EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_PROGRAMS), L"Korvelia\\Korvelia.lnk")));
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     // The autorun and the tray program do not depend on the main program.

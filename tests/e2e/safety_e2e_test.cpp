@@ -15,6 +15,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/registry.h"
+#include "base/text.h"
 #include "tests/harness/testing.h"
 
 namespace {
@@ -27,13 +28,6 @@ using testing_support::RunChild;
 const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 const std::wstring kSiblingDir = L"C:\\Program Files\\Korvelia Backup";
 const std::wstring kBystanderDir = L"C:\\Program Files\\KorvelBystander";
-
-std::string Narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
-    return result;
-}
 
 std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 std::string Log() { return ReadFileBytes(LogPath()); }
@@ -94,7 +88,7 @@ protected:
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(path).c_str(), nullptr);
         EXPECT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(), path.c_str(), FALSE));
         HANDLE process = testing_support::StartReady(L"\"" + path + L"\" /sleep=600000");
-        EXPECT_NE(process, nullptr) << Narrow(path);
+        EXPECT_NE(process, nullptr) << WideToUtf8(path);
         if (process) m_processes.push_back(process);
         return process;
     }
@@ -138,7 +132,7 @@ TEST_F(SafetyE2ETest, ProgramInASiblingFolderSurvivesTheUninstall) {
     EXPECT_FALSE(IsRunning(product));
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
     std::string log = Log();
-    EXPECT_EQ(log.find("Kill process: " + Narrow(kSiblingDir)), std::string::npos) << log;
+    EXPECT_EQ(log.find("Kill process: " + WideToUtf8(kSiblingDir)), std::string::npos) << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
 }
 
@@ -153,16 +147,16 @@ TEST_F(SafetyE2ETest, InstallationDirectoryAtProtectedFoldersKillsAndDeletesNoth
 
         std::wstring copy = RunRelaunchedCopy();
 
-        EXPECT_TRUE(IsRunning(bystander)) << Narrow(dir);
-        EXPECT_TRUE(IsRunning(product)) << Narrow(dir);
+        EXPECT_TRUE(IsRunning(bystander)) << WideToUtf8(dir);
+        EXPECT_TRUE(IsRunning(product)) << WideToUtf8(dir);
         EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
         std::string log = Log();
-        EXPECT_NE(log.find("installation directory is not the product's, refused: " + Narrow(dir) + "\r\n"),
+        EXPECT_NE(log.find("installation directory is not the product's, refused: " + WideToUtf8(dir) + "\r\n"),
                   std::string::npos)
             << log;
         EXPECT_EQ(log.find("Kill process:"), std::string::npos) << log;
         EXPECT_EQ(log.find("start uninstall thread"), std::string::npos) << log;
-        EXPECT_TRUE(GoneOrScheduled(copy)) << Narrow(copy);
+        EXPECT_TRUE(GoneOrScheduled(copy)) << WideToUtf8(copy);
     }
 }
 
@@ -179,7 +173,7 @@ TEST_F(SafetyE2ETest, UnbalancedQuoteRelaunchesOnce) {
     EXPECT_LE(copies.size(), 1u);
     for (const std::wstring& copy : copies) {
         for (int i = 0; i < 100 && !GoneOrScheduled(copy); ++i) Sleep(100);  // the copy's last step
-        EXPECT_TRUE(GoneOrScheduled(copy)) << Narrow(copy);
+        EXPECT_TRUE(GoneOrScheduled(copy)) << WideToUtf8(copy);
     }
     std::string log = Log();
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
@@ -209,7 +203,7 @@ TEST_F(SafetyE2ETest, CopyWithoutItsSwitchDoesNotRelaunchAgain) {
 TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
     testing_support::ScratchDir notTheProduct;
     testing_support::WriteFileBytes(notTheProduct / L"UserNotes.txt", "mine");
-    const std::string sevenZip = Narrow(Paths::Join(kInstallDir, L"Utils\\7z.dll"));
+    const std::string sevenZip = WideToUtf8(Paths::Join(kInstallDir, L"Utils\\7z.dll"));
     const struct {
         const char* name;
         void (*prepare)(const std::wstring& elsewhere);
@@ -219,7 +213,7 @@ TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
          [](const std::wstring& elsewhere) {
              Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, elsewhere);
          },
-         "relaunch: installation directory is not the product's, refused: " + Narrow(notTheProduct.Path()) + "\r\n"},
+         "relaunch: installation directory is not the product's, refused: " + WideToUtf8(notTheProduct.Path()) + "\r\n"},
         {"7z.dll missing",
          [](const std::wstring&) { DeleteFileW(Paths::Join(kInstallDir, L"Utils\\7z.dll").c_str()); },
          "relaunch: copy of " + sevenZip + " failed, error = 2\r\n"},
@@ -258,7 +252,7 @@ TEST_F(SafetyE2ETest, RelaunchedCopyRefusesAFolderWithoutTheProduct) {
 
     std::wstring copy = RunRelaunchedCopy();
 
-    EXPECT_NE(Log().find("installation directory is not the product's, refused: " + Narrow(notTheProduct.Path())),
+    EXPECT_NE(Log().find("installation directory is not the product's, refused: " + WideToUtf8(notTheProduct.Path())),
               std::string::npos)
         << Log();
     EXPECT_TRUE(Paths::FileExists(notTheProduct / L"UserNotes.txt"));
@@ -279,7 +273,7 @@ TEST_F(SafetyE2ETest, HangingHelperLibraryDoesNotHangTheRun) {
 
     std::string log = Log();
     EXPECT_GE(took, 50000u);
-    EXPECT_NE(log.find("call dll func timeout (50000 ms), path=[" + Narrow(library) + "], going on\r\n"),
+    EXPECT_NE(log.find("call dll func timeout (50000 ms), path=[" + WideToUtf8(library) + "], going on\r\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;

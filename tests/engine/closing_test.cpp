@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "engine/kill_target.h"
 #include "engine/program_closer.h"
 #include "engine/service_entry.h"
@@ -36,7 +37,7 @@ protected:
     // Starts a program of the product or a helper with its options and waits until it runs (and has its window).
     HANDLE Start(const std::wstring& path, const std::wstring& options) {
         HANDLE process = testing_support::StartReady(L"\"" + path + L"\" " + options);
-        EXPECT_NE(process, nullptr) << Narrow(path);
+        EXPECT_NE(process, nullptr) << WideToUtf8(path);
         if (process) m_processes.push_back(process);
         return process;
     }
@@ -83,7 +84,7 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
     const std::vector<std::string> ordered = {
         "Send msg to QalmexMainWndCls wnd",
         "Send msg to VorizarTrayWndCls wnd",
-        "enter KillProcessesInInstallPath szTargetDir=" + Narrow(InstallDir()),
+        "enter KillProcessesInInstallPath szTargetDir=" + WideToUtf8(InstallDir()),
         "enter KillMultiProcesses",
         "end KillMultiProcesses",
         "end KillProcessesInInstallPath",
@@ -95,10 +96,10 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
         at = found + line.size();
     }
     EXPECT_EQ(log.find("NoSuchWndCls"), std::string::npos);
-    EXPECT_NE(log.find("Ignore process : " + Upper(Narrow(InInstall(L"ZuvAzi\\ZuvAzi.exe")))), std::string::npos);
-    EXPECT_EQ(log.find("Kill process: " + Upper(Narrow(siblingTool))), std::string::npos);
-    EXPECT_NE(log.find("Kill process: " + Upper(Narrow(InInstall(L"other\\ZuvAzi.exe")))), std::string::npos);
-    EXPECT_NE(log.find("Kill process: " + Upper(Narrow(InInstall(L"VORIZAR.EXE")))), std::string::npos);
+    EXPECT_NE(log.find("Ignore process : " + Upper(WideToUtf8(InInstall(L"ZuvAzi\\ZuvAzi.exe")))), std::string::npos);
+    EXPECT_EQ(log.find("Kill process: " + Upper(WideToUtf8(siblingTool))), std::string::npos);
+    EXPECT_NE(log.find("Kill process: " + Upper(WideToUtf8(InInstall(L"other\\ZuvAzi.exe")))), std::string::npos);
+    EXPECT_NE(log.find("Kill process: " + Upper(WideToUtf8(InInstall(L"VORIZAR.EXE")))), std::string::npos);
 }
 
 TEST_F(ClosingTest, OwnProcessAndParentSurviveTheDirectoryKill) {
@@ -171,7 +172,7 @@ TEST_F(ClosingTest, ProtectedDirectoriesKillNothing) {
     for (const wchar_t* dir : {L"C:\\Program Files", L"c:\\program files\\", L"C:\\Windows", L"C:\\users"}) {
         int killed = -1;
         KillMultiProcesses(dir, &killed);
-        EXPECT_EQ(killed, -1) << Narrow(dir);
+        EXPECT_EQ(killed, -1) << WideToUtf8(dir);
         KillProcessesInInstallPath(dir);
     }
     EXPECT_EQ(WaitForSingleObject(running, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -193,7 +194,7 @@ TEST(KillTargetTest, DirectoriesThatAreOrHoldProtectedFoldersAreRefused) {
         {L"relative\\dir", true},             {L"C:\\Program Files\\Korvelia", false},
         {scratch.Path(), false},              {L"C:\\Program Files (x86)\\Korvelia\\", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsRefusedKillDirectory(c.dir), c.refused) << Narrow(c.dir);
+    for (const auto& c : cases) EXPECT_EQ(IsRefusedKillDirectory(c.dir), c.refused) << WideToUtf8(c.dir);
 }
 
 TEST(KillTargetTest, ADirectoryMatchEndsAtASeparator) {
@@ -209,7 +210,7 @@ TEST(KillTargetTest, ADirectoryMatchEndsAtASeparator) {
         {L"C:\\KORVELIA", L"C:\\Korvelia", false},
         {L"C:\\OTHER\\QALMEX.EXE", L"C:\\Korvelia", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsBelowDirectory(c.image, c.dir), c.below) << Narrow(c.image);
+    for (const auto& c : cases) EXPECT_EQ(IsBelowDirectory(c.image, c.dir), c.below) << WideToUtf8(c.image);
 }
 
 // A first buffer of one identifier is cut at once: the list must still come whole.

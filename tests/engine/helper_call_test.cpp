@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/registry.h"
+#include "base/text.h"
 #include "engine/helper_calls.h"
 #include "engine/helper_lists.h"
 #include "engine/plugin_task.h"
@@ -46,16 +47,16 @@ TEST_F(HelperCallTest, CallProgramListRunsEachItemOnceInOrderWithItsCommandLine)
 
     EXPECT_EQ(Records(), (std::vector<std::string>{"korvelreg.exe|/uninstall /silent",
                                                    "korvelshell.dll|UninstallShell /product=korvel"}));
-    const std::string reg = Narrow(InInstall(L"Utils\\korvelreg.exe"));
+    const std::string reg = WideToUtf8(InInstall(L"Utils\\korvelreg.exe"));
     const std::string log = LogText();
     EXPECT_NE(log.find("call exe begin, path=[" + reg + "] cmd=[/uninstall /silent]"), std::string::npos);
     EXPECT_NE(log.find("call exe return [1], path=[" + reg + "], cmd=[/uninstall /silent], sync[1]"),
               std::string::npos);
-    EXPECT_NE(log.find("file[" + Narrow(InInstall(L"Utils\\missing.exe")) + "] is not exist"), std::string::npos);
-    EXPECT_NE(log.find("check sign fail, signType[], filepath[" + Narrow(InInstall(L"Utils\\unsigned.exe")) + "]"),
+    EXPECT_NE(log.find("file[" + WideToUtf8(InInstall(L"Utils\\missing.exe")) + "] is not exist"), std::string::npos);
+    EXPECT_NE(log.find("check sign fail, signType[], filepath[" + WideToUtf8(InInstall(L"Utils\\unsigned.exe")) + "]"),
               std::string::npos);
     EXPECT_NE(log.find("check sign fail, signType[Somebody Else Ltd], filepath["), std::string::npos);
-    EXPECT_NE(log.find("call dll func start, path=[" + Narrow(InInstall(L"Utils\\korvelshell.dll")) + "]"),
+    EXPECT_NE(log.find("call dll func start, path=[" + WideToUtf8(InInstall(L"Utils\\korvelshell.dll")) + "]"),
               std::string::npos);
 }
 
@@ -90,7 +91,7 @@ TEST_F(HelperCallTest, RundllItemsGoThroughTheSignedHostOnly) {
     };
     const std::wstring library = InInstall(L"Utils\\korvelext64.dll");
     const std::vector<Case> cases = {
-        {kSignedExe, {"rundll64.exe|--dll=\"" + Narrow(library) + "\" --entry=DllUnregister /s"}},
+        {kSignedExe, {"rundll64.exe|--dll=\"" + WideToUtf8(library) + "\" --entry=DllUnregister /s"}},
         {kUnsignedExe, {}},
     };
     auto config = LoadProject(
@@ -104,11 +105,11 @@ TEST_F(HelperCallTest, RundllItemsGoThroughTheSignedHostOnly) {
         DeleteFileW((*m_scratch / L"record.txt").c_str());
         Place(c.host, L"Utils\\rundll64.exe");
         RunRundllList(config.get(), InstallDir());
-        EXPECT_EQ(Records(), c.expected) << Narrow(c.host);
+        EXPECT_EQ(Records(), c.expected) << WideToUtf8(c.host);
     }
     // The missing library is reported only in the signed host's run; the unsigned host's run is silent.
     const std::string log = LogText();
-    const std::string missing = "file[" + Narrow(InInstall(L"Utils\\gone64.dll")) + "] is not exist";
+    const std::string missing = "file[" + WideToUtf8(InInstall(L"Utils\\gone64.dll")) + "] is not exist";
     size_t first = log.find(missing);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find(missing, first + 1), std::string::npos);
@@ -138,7 +139,7 @@ TEST_F(HelperCallTest, GameCenterLibraryFirstProgramAsFallback) {
 
     RunGameCenterHelper(InstallDir(), false);
     EXPECT_EQ(Records(), (std::vector<std::string>{"zyrgamecenter_korvel.exe|/S /PID=korvel /NOUNINSTALL"}));
-    EXPECT_NE(LogText().find("Call exe:" + Narrow(program) + ",param:/S /PID=korvel /NOUNINSTALL"), std::string::npos);
+    EXPECT_NE(LogText().find("Call exe:" + WideToUtf8(program) + ",param:/S /PID=korvel /NOUNINSTALL"), std::string::npos);
 
     Place(kSignedLib, L"Utils\\zyrgamecenter_korvel.dll");
     RunGameCenterHelper(InstallDir(), true);
@@ -184,7 +185,7 @@ TEST_F(HelperCallTest, RunListAnswersRegtestAndSignatures) {
     EXPECT_NE(log.find("Regtest, no need to check sign."), std::string::npos);
     EXPECT_NE(log.find("file extension:.txt"), std::string::npos);
     EXPECT_NE(
-        log.find("call exe begin, path=[" + Narrow(InInstall(L"unsigned.exe")) + "] ,cmd=[/quiet --PRODUCT= --PID=]"),
+        log.find("call exe begin, path=[" + WideToUtf8(InInstall(L"unsigned.exe")) + "] ,cmd=[/quiet --PRODUCT= --PID=]"),
         std::string::npos);
 }
 
@@ -203,13 +204,13 @@ TEST_F(HelperCallTest, FilePeProtectionAndGuardCalls) {
     DeleteFileW(InInstall(L"wallpaperhelper\\Tessmar12.dll").c_str());
     CallProtectionUninst(InstallDir());
 
-    const std::string guard = Narrow(InInstall(L"wallpaperhelper\\zuzirod.exe"));
+    const std::string guard = WideToUtf8(InInstall(L"wallpaperhelper\\zuzirod.exe"));
     // Values come in the registry's enumeration order (by name here).
     EXPECT_EQ(Records(),
               (std::vector<std::string>{"OrbwpCore.dll|Uninst core", "vorizar.exe|/uninstall /product=korvel",
                                         "Tessmar12.dll|Uninst ",
                                         "zuzirod.exe|/UnInstallDesk /LockHomePagePath=\"" + guard + "\" /Pid=korvel"}));
-    EXPECT_NE(LogText().find("file[" + Narrow(InstallDir()) + "\\wallpaperhelper\\Tessmar12.dll] check sign fail.\n"),
+    EXPECT_NE(LogText().find("file[" + WideToUtf8(InstallDir()) + "\\wallpaperhelper\\Tessmar12.dll] check sign fail.\n"),
               std::string::npos);
 }
 
@@ -247,14 +248,14 @@ TEST_F(HelperCallTest, ExportCallsEndAtTheirBound) {
         const ULONGLONG before = GetTickCount64();
         bool ended = CallExportWithBound(c.library.c_str(), [uninst] { uninst(L"arg"); }, module, 3000);
         const ULONGLONG took = GetTickCount64() - before;
-        EXPECT_EQ(ended, c.ends) << Narrow(c.library);
-        EXPECT_LT(took, 15000u) << Narrow(c.library);
+        EXPECT_EQ(ended, c.ends) << WideToUtf8(c.library);
+        EXPECT_LT(took, 15000u) << WideToUtf8(c.library);
         if (!c.ends) {
             EXPECT_GE(took, 2900u);
         }
     }
     EXPECT_EQ(Records(), (std::vector<std::string>{"hanging.dll|Uninst entered arg", "fine.dll|Uninst arg"}));
-    EXPECT_NE(LogText().find("call dll func timeout (3000 ms), path=[" + Narrow(InInstall(L"hang.dll")) + "], going on"),
+    EXPECT_NE(LogText().find("call dll func timeout (3000 ms), path=[" + WideToUtf8(InInstall(L"hang.dll")) + "], going on"),
               std::string::npos);
     EXPECT_EQ(LogText().find("fine.dll], going on"), std::string::npos);
 }

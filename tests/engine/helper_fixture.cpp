@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "engine/program_closer.h"
 
 using testing_support::BinDir;
@@ -30,7 +31,7 @@ std::wstring HelperFixture::InInstall(const std::wstring& relative) const { retu
 void HelperFixture::Place(const std::wstring& built, const std::wstring& relative) const {
     std::wstring target = InInstall(relative);
     SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(target).c_str(), nullptr);
-    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), built).c_str(), target.c_str(), FALSE)) << Narrow(built);
+    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), built).c_str(), target.c_str(), FALSE)) << WideToUtf8(built);
 }
 
 std::vector<std::string> HelperFixture::Records() const {
@@ -59,13 +60,6 @@ std::unique_ptr<CSetupConfig> HelperFixture::LoadProject(const std::string& body
     auto config = std::make_unique<CSetupConfig>();
     EXPECT_TRUE(config->Load(*m_scratch / L"test.zyrprj"));
     return config;
-}
-
-std::string Narrow(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, result.data(), n, nullptr, nullptr);
-    return result;
 }
 
 int FindLine(const std::vector<std::string>& lines, const std::string& part) {

@@ -34,7 +34,6 @@ private:
     std::wstring m_log;
 };
 
-std::string Narrow(const std::wstring& text);
 // Index of the first line containing `part`, or -1.
 int FindLine(const std::vector<std::string>& lines, const std::string& part);
 // Ends every process whose image is `path`; true when one was running.

@@ -10,6 +10,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/sysinfo.h"
+#include "base/text.h"
 #include "engine/autorun.h"
 #include "engine/product_restore.h"
 #include "engine/shortcuts.h"
@@ -36,8 +37,6 @@ std::wstring RunValue(HKEY root, const std::wstring& name, Registry::RegView vie
     std::wstring value;
     return Registry::ReadString(root, Product::kRunKey, name, &value, 0, view) ? value : L"<absent>";
 }
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // What a shell link says about itself.
 struct LinkFacts {
@@ -157,13 +156,13 @@ TEST_F(ShortcutTest, SetAutorunMakesATaskOrFallsBackToTheRunValue) {
     EXPECT_FALSE(SetAutorun(true, L""));
     for (const std::wstring& given : {program, L"\"" + program + L"\""}) {
         SetAutorun(false, program);
-        ASSERT_TRUE(SetAutorun(true, given, L"", L"", 60)) << Narrow(given);
+        ASSERT_TRUE(SetAutorun(true, given, L"", L"", 60)) << WideToUtf8(given);
         std::string log = LogText();
-        if (log.find("Add auto run task schedule success, " + Narrow(program) + "\r\n") != std::string::npos) {
+        if (log.find("Add auto run task schedule success, " + WideToUtf8(program) + "\r\n") != std::string::npos) {
             EXPECT_TRUE(Paths::Exists(TaskFile(Product::kAutorunName)));
         } else {
             // The task service refused the logon task: the HKLM value carries the command instead.
-            EXPECT_NE(log.find("Add auto run register, " + Narrow(program) + "\r\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("Add auto run register, " + WideToUtf8(program) + "\r\n"), std::string::npos) << log;
             EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"\"" + program + L"\" /autorun --from=task");
         }
     }
@@ -194,10 +193,10 @@ protected:
     }
     void ExpectLink(const std::wstring& path, const std::wstring& target, int iconIndex) {
         LinkFacts facts;
-        ASSERT_TRUE(ReadLink(path, &facts)) << Narrow(path);
-        EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << Narrow(facts.target);
-        EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), m_scratch.Path().c_str()), 0) << Narrow(facts.workingDir);
-        EXPECT_EQ(_wcsicmp(LongPath(facts.iconPath).c_str(), LongPath(target).c_str()), 0) << Narrow(facts.iconPath);
+        ASSERT_TRUE(ReadLink(path, &facts)) << WideToUtf8(path);
+        EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << WideToUtf8(facts.target);
+        EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), m_scratch.Path().c_str()), 0) << WideToUtf8(facts.workingDir);
+        EXPECT_EQ(_wcsicmp(LongPath(facts.iconPath).c_str(), LongPath(target).c_str()), 0) << WideToUtf8(facts.iconPath);
         EXPECT_EQ(facts.iconIndex, iconIndex);
     }
 };
@@ -219,7 +218,7 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
         {nullptr, L"paperLite", L"Orb壁纸.lnk", L"Orb安全中心\\Orb壁纸", L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.desktopShortcut) + (c.productName ? Narrow(c.productName) : "no product name"));
+        SCOPED_TRACE(WideToUtf8(c.desktopShortcut) + (c.productName ? WideToUtf8(c.productName) : "no product name"));
         CleanProductEntries();
         Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
         Register(c.productName, c.channel);
@@ -235,8 +234,8 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
         ExpectLink(Paths::Join(folder, c.uninstallShortcut), m_scratch / L"Uninstall.exe", 0);
         for (const wchar_t* other : kDesktopShortcutNames)
             if (wcscmp(other, c.desktopShortcut) != 0) {
-                EXPECT_FALSE(Paths::Exists(Paths::Join(CommonDesktop(), other))) << Narrow(other);
-                EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_DESKTOPDIRECTORY), other))) << Narrow(other);
+                EXPECT_FALSE(Paths::Exists(Paths::Join(CommonDesktop(), other))) << WideToUtf8(other);
+                EXPECT_FALSE(Paths::Exists(Paths::Join(Folder(CSIDL_DESKTOPDIRECTORY), other))) << WideToUtf8(other);
             }
 
         EXPECT_EQ(EntryValue(L"DisplayIcon"), c.vantelleIcon ? m_scratch / L"Utils\\vantelle.ico" : L"");
@@ -255,7 +254,7 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
             DWORD type = 0, bytes = 0;
             ASSERT_EQ(RegQueryValueExW(key.Get(), name, nullptr, &type, nullptr, &bytes), ERROR_SUCCESS);
             EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-            EXPECT_EQ(bytes, (EntryValue(name).size() + 1) * sizeof(wchar_t)) << Narrow(name);
+            EXPECT_EQ(bytes, (EntryValue(name).size() + 1) * sizeof(wchar_t)) << WideToUtf8(name);
         }
     }
 }
@@ -275,7 +274,7 @@ TEST_F(RestoreTest, MissingMainProgramOrDirectoryCreatesNothing) {
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey));
     EXPECT_TRUE(gone.EnableAutorun());
     const std::string log = LogText();
-    EXPECT_TRUE(log.find("Add auto run task schedule success, " + Narrow(m_scratch / L"gone\\vorizar.exe")) != std::string::npos ||
+    EXPECT_TRUE(log.find("Add auto run task schedule success, " + WideToUtf8(m_scratch / L"gone\\vorizar.exe")) != std::string::npos ||
                 RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName) == L"\"" + (m_scratch / L"gone\\vorizar.exe") + L"\" /autorun --from=task")
         << log;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cipher.h"
+#include "base/text.h"
 #include "identity/machine_id.h"
 #include "net/activity_report.h"
 #include "net/http_post.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr char kActivityKey[] = "e7a1d450-6b3f-4c2e-8d91-2f0b6c38a5e7";
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 std::wstring ActivityUrl() { return std::wstring(L"http://") + ServiceHosts::Activity() + L"/pc/ud/dogsun"; }
 
 class ActivityTest : public ::testing::Test {
@@ -28,9 +28,9 @@ protected:
 TEST(ActivityDefaultTest, MakersOwnChannelsDefaultToOne) {
     for (const wchar_t* listed : {L"korvel_home", L"KORVEL_HOME", L"Orbsafe", L"qalm", L"brendale", L"orbse",
                                   L"system", L"SYSTEM_7", L"Systemx"})
-        EXPECT_EQ(DefaultActivityResult(listed), 1u) << Narrow(listed);
+        EXPECT_EQ(DefaultActivityResult(listed), 1u) << WideToUtf8(listed);
     for (const wchar_t* other : {L"", L"sys", L"orbwp_main", L"qalm2", L" qalm", L"syste"})
-        EXPECT_EQ(DefaultActivityResult(other), 0u) << Narrow(other);
+        EXPECT_EQ(DefaultActivityResult(other), 0u) << WideToUtf8(other);
 }
 
 TEST(ActivityNoLibraryTest, WithoutTheLibraryTheDefaultComesAtOnce) {
@@ -45,7 +45,7 @@ TEST(ActivityNoLibraryTest, WithoutTheLibraryTheDefaultComesAtOnce) {
 TEST_F(ActivityTest, ReportIsDecipheredByTheServiceAndKnownMachineGivesOne) {
     char mid[64] = {};
     ASSERT_TRUE(GetMachineId(mid, sizeof(mid)));
-    std::string mid2 = Narrow(MachineId2Text());
+    std::string mid2 = WideToUtf8(MachineId2Text());
     ASSERT_FALSE(mid2.empty());
     struct Case {
         const wchar_t* channel;
@@ -68,7 +68,7 @@ TEST_F(ActivityTest, ReportIsDecipheredByTheServiceAndKnownMachineGivesOne) {
 TEST_F(ActivityTest, AnswersThatDoNotNameTheMachineGiveZero) {
     std::string withoutMid2, onlyMid2;
     ASSERT_TRUE(BlowfishEncrypt(R"({"errno":0,"known":0})", kActivityKey, &withoutMid2));
-    ASSERT_TRUE(BlowfishEncrypt(Narrow(MachineId2Text()), kActivityKey, &onlyMid2));  // found at position 0
+    ASSERT_TRUE(BlowfishEncrypt(WideToUtf8(MachineId2Text()), kActivityKey, &onlyMid2));  // found at position 0
     for (const std::string& body : {withoutMid2, onlyMid2, std::string("not base64 at all!"), std::string()}) {
         SCOPED_TRACE(body);
         ASSERT_TRUE(service_client::SetAnswer("/pc/ud/dogsun", R"({"mode":"raw","body":")" + body + "\"}"));

@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/registry.h"
+#include "base/text.h"
 #include "identity/machine_id.h"
 #include "net/lifetime_report.h"
 #include "net/oem_domain_table.h"
@@ -18,8 +19,6 @@ namespace {
 
 using service_client::QueryFields;
 using service_client::Requests;
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 class StatisticTest : public ::testing::Test {
 protected:
@@ -46,7 +45,7 @@ TEST_F(StatisticTest, SynchronousReportCarriesTheQueryFields) {
     auto requests = Requests("/korvel");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].host, Narrow(ServiceHosts::Statistics()));
+    EXPECT_EQ(requests[0].host, WideToUtf8(ServiceHosts::Statistics()));
     auto fields = QueryFields(requests[0].query);
     char mid[64] = {};
     ASSERT_TRUE(GetMachineId(mid, sizeof(mid)));
@@ -55,7 +54,7 @@ TEST_F(StatisticTest, SynchronousReportCarriesTheQueryFields) {
     EXPECT_EQ(fields["action"], "uninstall_from");
     EXPECT_EQ(fields["mid"], mid);
     EXPECT_EQ(fields["mid"].size(), 32u);
-    EXPECT_EQ(fields["mid2"], Narrow(MachineId2Text()));
+    EXPECT_EQ(fields["mid2"], WideToUtf8(MachineId2Text()));
     EXPECT_FALSE(fields["mid2"].empty());
     // The product's main program beside this program gives the version.
     EXPECT_EQ(fields["appver"], "6.3.12.1010");
@@ -88,7 +87,7 @@ TEST_F(StatisticTest, PlaceholdersInValuesAreExpandedByLaterOnes) {
     ASSERT_TRUE(Registry::WriteString(HKEY_CURRENT_USER, Product::kSettingsKey, L"pid", L"chan"));
     CStatistic statistic;
     std::wstring url = statistic.BuildUrl(L"t{pid}", L"a{type}", L"&x={pid}");
-    EXPECT_NE(url.find(L"type=tchan&action=a{type}&"), std::wstring::npos) << Narrow(url);
+    EXPECT_NE(url.find(L"type=tchan&action=a{type}&"), std::wstring::npos) << WideToUtf8(url);
     EXPECT_NE(url.find(L"&x={pid}"), std::wstring::npos) << "the extra text goes in unchanged";
 }
 
@@ -155,7 +154,7 @@ TEST_F(StatisticTest, OemTableRewritesTheStatisticsHost) {
     EXPECT_TRUE(statistic.Report(L"uninstall_from", nullptr, 1));
     auto requests = Requests("/korvel");
     ASSERT_EQ(requests.size(), 1u);
-    std::string port = Narrow(ServiceHosts::Statistics());
+    std::string port = WideToUtf8(ServiceHosts::Statistics());
     port = port.substr(port.find(':'));
     EXPECT_EQ(requests[0].host, "localhost" + port) << "same path and port on the partner's host";
 }
@@ -183,7 +182,7 @@ TEST(OemDomainTableTest, SwitchOffOrUnknownNameLeavesTheUrl) {
         {L"statis", L"a.example/k", L"a.example/k"},
         {L"statis", L"http:///k", L"http:///k"},
     };
-    for (const Case& c : cases) EXPECT_EQ(on.Rewrite(c.name, c.url), c.expected) << Narrow(c.url);
+    for (const Case& c : cases) EXPECT_EQ(on.Rewrite(c.name, c.url), c.expected) << WideToUtf8(c.url);
 }
 
 }  // namespace
