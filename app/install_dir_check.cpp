@@ -12,7 +12,7 @@ namespace {
 
 // The programs an installation of the product carries; any one of them, signed, marks the directory.
 constexpr const wchar_t* kProductPrograms[] = {Product::kUninstaller, Product::kOldUninstaller, Product::kMainProgram,
-                                               L"vorizar.exe",   L"Orbwpsrv.exe", L"Orbwpapp.exe"};
+                                               L"vorizar.exe",        L"Orbwpsrv.exe",          L"Orbwpapp.exe"};
 
 bool SameDirectory(const std::wstring& a, const std::wstring& b) {
     wchar_t fullA[MAX_PATH * 2], fullB[MAX_PATH * 2];

@@ -143,7 +143,8 @@ void RunUninstallRoad(HINSTANCE instance) {
         Sleep(kFailureWaitMs);
         return;
     }
-    if (CommandLine()->IsSilent() && Statistics()) Statistics()->ReportAs(Product::kId, L"silent_uninstall", nullptr, 0);
+    if (CommandLine()->IsSilent() && Statistics())
+        Statistics()->ReportAs(Product::kId, L"silent_uninstall", nullptr, 0);
     RunMainWindowLoop();
 }
 
@@ -172,9 +173,12 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
 
 const wchar_t* GetStartupErrorText(int code) {
     switch (code) {
-        case 2: return kDamagedText;
-        case 3: return k7ZipDamagedText;
-        default: return L"";
+        case 2:
+            return kDamagedText;
+        case 3:
+            return k7ZipDamagedText;
+        default:
+            return L"";
     }
 }
 

@@ -12,8 +12,7 @@ std::wstring TimeStamp() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     wchar_t buf[32];
-    swprintf(buf, 32, L"%04d-%02d-%02d %02d:%02d:%02d ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-             t.wSecond);
+    swprintf(buf, 32, L"%04d-%02d-%02d %02d:%02d:%02d ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     return buf;
 }
 

@@ -70,9 +70,9 @@ std::wstring NewGuidTempName(const std::wstring& parent) {
         GUID g;
         if (FAILED(CoCreateGuid(&g))) continue;
         wchar_t name[64];
-        _snwprintf(name, 64, L"{%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}.tmp",
-                   static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
-                   g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+        _snwprintf(name, 64, L"{%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}.tmp", static_cast<unsigned>(g.Data1),
+                   g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+                   g.Data4[7]);
         name[63] = L'\0';
         std::wstring candidate = Join(parent, name);
         if (!Exists(candidate)) return candidate;
@@ -82,8 +82,7 @@ std::wstring NewGuidTempName(const std::wstring& parent) {
 
 std::wstring ShellFolder(int csidl, bool create) {
     wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, csidl | (create ? CSIDL_FLAG_CREATE : 0), nullptr, SHGFP_TYPE_CURRENT,
-                                path)))
+    if (FAILED(SHGetFolderPathW(nullptr, csidl | (create ? CSIDL_FLAG_CREATE : 0), nullptr, SHGFP_TYPE_CURRENT, path)))
         return std::wstring();
     return path;
 }

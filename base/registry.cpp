@@ -16,20 +16,20 @@ LONG OpenKey(HKEY root, const std::wstring& subKey, REGSAM access, ScopedRegKey*
 }
 
 LONG CreateKey(HKEY root, const std::wstring& subKey, REGSAM access, ScopedRegKey* key, RegView view) {
-    return RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           access | ViewFlag(root, view), nullptr, key->Receive(), nullptr);
+    return RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access | ViewFlag(root, view),
+                           nullptr, key->Receive(), nullptr);
 }
 
-bool ReadString(HKEY root, const std::wstring& subKey, const std::wstring& name, std::wstring* value,
-                size_t maxChars, RegView view) {
+bool ReadString(HKEY root, const std::wstring& subKey, const std::wstring& name, std::wstring* value, size_t maxChars,
+                RegView view) {
     ScopedRegKey key;
     if (OpenKey(root, subKey, KEY_QUERY_VALUE, &key, view) != ERROR_SUCCESS) return false;
     DWORD type = 0, bytes = 0;
     if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return false;
     if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
     std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                         &bytes) != ERROR_SUCCESS)
+    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) !=
+        ERROR_SUCCESS)
         return false;
     std::wstring text(buffer.data());  // stops at the first terminator, stored or not
     if (maxChars && text.size() > maxChars) return false;
@@ -42,8 +42,8 @@ bool WriteString(HKEY root, const std::wstring& subKey, const std::wstring& name
     ScopedRegKey key;
     if (CreateKey(root, subKey, KEY_SET_VALUE, &key, view) != ERROR_SUCCESS) return false;
     DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          bytes) == ERROR_SUCCESS;
+    return RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes) ==
+           ERROR_SUCCESS;
 }
 
 bool ReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD* value, RegView view) {

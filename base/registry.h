@@ -16,8 +16,7 @@ enum class RegView { Product, Native64 };
 // The view flag to add to an access mask for a key under `root`.
 REGSAM ViewFlag(HKEY root, RegView view = RegView::Product);
 
-LONG OpenKey(HKEY root, const std::wstring& subKey, REGSAM access, ScopedRegKey* key,
-             RegView view = RegView::Product);
+LONG OpenKey(HKEY root, const std::wstring& subKey, REGSAM access, ScopedRegKey* key, RegView view = RegView::Product);
 LONG CreateKey(HKEY root, const std::wstring& subKey, REGSAM access, ScopedRegKey* key,
                RegView view = RegView::Product);
 
@@ -30,8 +29,7 @@ bool ReadDword(HKEY root, const std::wstring& subKey, const std::wstring& name, 
                RegView view = RegView::Product);
 bool WriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD value,
                 RegView view = RegView::Product);
-bool DeleteValue(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                 RegView view = RegView::Product);
+bool DeleteValue(HKEY root, const std::wstring& subKey, const std::wstring& name, RegView view = RegView::Product);
 // Deletes `subKey` with everything under it; true when it is gone (also when it never existed).
 bool DeleteTree(HKEY root, const std::wstring& subKey, RegView view = RegView::Product);
 bool KeyExists(HKEY root, const std::wstring& subKey, RegView view = RegView::Product);
@@ -39,9 +37,9 @@ bool KeyExists(HKEY root, const std::wstring& subKey, RegView view = RegView::Pr
 // The names of a key's values / sub-keys, read at once so that a caller that edits the key meanwhile
 // does not shift the enumeration. Names longer than `maxChars` are skipped; at most `limit` entries are
 // looked at. Empty when the key cannot be opened for reading.
-std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& subKey, size_t maxChars,
-                                     DWORD limit = MAXDWORD, RegView view = RegView::Product);
-std::vector<std::wstring> SubKeyNames(HKEY root, const std::wstring& subKey, size_t maxChars,
-                                      DWORD limit = MAXDWORD, RegView view = RegView::Product);
+std::vector<std::wstring> ValueNames(HKEY root, const std::wstring& subKey, size_t maxChars, DWORD limit = MAXDWORD,
+                                     RegView view = RegView::Product);
+std::vector<std::wstring> SubKeyNames(HKEY root, const std::wstring& subKey, size_t maxChars, DWORD limit = MAXDWORD,
+                                      RegView view = RegView::Product);
 
 }  // namespace Registry

@@ -96,8 +96,7 @@ std::wstring TranslatedFileVersion(const void* block) {
         return std::wstring();
     for (UINT i = 0; i < size / (2 * sizeof(WORD)); ++i) {
         wchar_t query[64];
-        _snwprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations[2 * i],
-                   translations[2 * i + 1]);
+        _snwprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations[2 * i], translations[2 * i + 1]);
         query[63] = L'\0';
         const wchar_t* text = nullptr;
         UINT length = 0;
@@ -119,9 +118,8 @@ COSVersionCheck::COSVersionCheck() {
     if (auto rtlGetVersion = Resolve<RtlGetVersionFn>(L"ntdll", "RtlGetVersion")) {
         OSVERSIONINFOEXW native = {};
         native.dwOSVersionInfoSize = sizeof(native);
-        if (rtlGetVersion(&native) == 0 &&
-            CombinedVersion(native.dwMajorVersion, native.dwMinorVersion) >
-                CombinedVersion(m_version.dwMajorVersion, m_version.dwMinorVersion))
+        if (rtlGetVersion(&native) == 0 && CombinedVersion(native.dwMajorVersion, native.dwMinorVersion) >
+                                               CombinedVersion(m_version.dwMajorVersion, m_version.dwMinorVersion))
             m_version = native;
     }
 
@@ -130,8 +128,7 @@ COSVersionCheck::COSVersionCheck() {
     if (length == 0 || length >= MAX_PATH) return;
     DWORD ms = 0, ls = 0;
     if (!ReadKernelProductVersion(sysinfo_detail::KernelFilePath(windowsDir, wow64), &ms, &ls)) return;
-    if (sysinfo_detail::RefineFromProductVersion(ms, ls, reinterpret_cast<OSVERSIONINFOW*>(&m_version)))
-        m_state = 1;
+    if (sysinfo_detail::RefineFromProductVersion(ms, ls, reinterpret_cast<OSVERSIONINFOW*>(&m_version))) m_state = 1;
 }
 
 COSVersionCheck* COSVersionCheck::Instance() { return CSingletonT<COSVersionCheck>::Instance(); }

@@ -259,9 +259,8 @@ int CResourceUnpack::ExtractArchive(const std::wstring& archivePath, const std::
     if (archive->Open(stream.Get(), nullptr, openCallback.Get()) != S_OK) return -1;
 
     ComPtr<CExtractCallback> extractCallback = MakeCom<CExtractCallback>(archive.Get(), destDir);
-    HRESULT result = extractCallback
-                         ? archive->Extract(nullptr, static_cast<UINT32>(-1), FALSE, extractCallback.Get())
-                         : E_OUTOFMEMORY;
+    HRESULT result = extractCallback ? archive->Extract(nullptr, static_cast<UINT32>(-1), FALSE, extractCallback.Get())
+                                     : E_OUTOFMEMORY;
     archive->Close();
     return result == S_OK && extractCallback->Succeeded() ? 0 : -1;
 }

@@ -53,8 +53,10 @@ int ParseXmlInt(const std::wstring& text) {
 
 ProjectRootKey ParseRootKeyName(const std::wstring& name) {
     static const std::pair<const wchar_t*, ProjectRootKey> kRoots[] = {
-        {L"HKEY_LOCAL_MACHINE", ProjectRootKey::LocalMachine}, {L"HKEY_CURRENT_USER", ProjectRootKey::CurrentUser},
-        {L"HKEY_USERS", ProjectRootKey::Users},                 {L"HKEY_CLASSES_ROOT", ProjectRootKey::ClassesRoot},
+        {L"HKEY_LOCAL_MACHINE", ProjectRootKey::LocalMachine},
+        {L"HKEY_CURRENT_USER", ProjectRootKey::CurrentUser},
+        {L"HKEY_USERS", ProjectRootKey::Users},
+        {L"HKEY_CLASSES_ROOT", ProjectRootKey::ClassesRoot},
         {L"HKEY_CURRENT_CONFIG", ProjectRootKey::CurrentConfig}};
     for (const auto& [rootName, root] : kRoots)
         if (EqualsAsciiNoCase(name, rootName)) return root;

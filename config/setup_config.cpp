@@ -41,20 +41,28 @@ bool CopyRecord(const std::vector<Record>& list, size_t index, Record* record) {
 
 HKEY RootKeyByName(const std::wstring& name) {
     switch (ParseRootKeyName(name)) {
-        case ProjectRootKey::CurrentUser: return HKEY_CURRENT_USER;
-        case ProjectRootKey::Users: return HKEY_USERS;
-        case ProjectRootKey::ClassesRoot: return HKEY_CLASSES_ROOT;
-        case ProjectRootKey::CurrentConfig: return HKEY_CURRENT_CONFIG;
-        case ProjectRootKey::LocalMachine: break;
+        case ProjectRootKey::CurrentUser:
+            return HKEY_CURRENT_USER;
+        case ProjectRootKey::Users:
+            return HKEY_USERS;
+        case ProjectRootKey::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case ProjectRootKey::CurrentConfig:
+            return HKEY_CURRENT_CONFIG;
+        case ProjectRootKey::LocalMachine:
+            break;
     }
     return HKEY_LOCAL_MACHINE;
 }
 
 UINT MessageByName(const std::wstring& name) {
     switch (ParseCloseMessageName(name)) {
-        case CloseMessage::Quit: return WM_QUIT;
-        case CloseMessage::Command: return WM_COMMAND;
-        case CloseMessage::Close: break;
+        case CloseMessage::Quit:
+            return WM_QUIT;
+        case CloseMessage::Command:
+            return WM_COMMAND;
+        case CloseMessage::Close:
+            break;
     }
     return WM_CLOSE;
 }

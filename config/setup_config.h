@@ -75,8 +75,7 @@ public:
     CSetupConfig(const CSetupConfig&) = delete;
     CSetupConfig& operator=(const CSetupConfig&) = delete;
 
-    bool Init(HMODULE instance, UINT resourceId, const wchar_t* resourceType,
-              const wchar_t* projectFileName) override;
+    bool Init(HMODULE instance, UINT resourceId, const wchar_t* resourceType, const wchar_t* projectFileName) override;
     // Reads the project at `path` (and the root-directory list it names, which must exist and load).
     // On failure the previous contents stay.
     bool Load(const std::wstring& path);

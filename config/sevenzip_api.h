@@ -21,8 +21,8 @@ inline constexpr GUID IID_IInArchive = MakeIid(0x06, 0x60);
 inline constexpr GUID CLSID_Format7z = {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
 
 enum : PROPID { kpidPath = 3, kpidIsDir = 6, kpidSize = 7, kpidAttrib = 9, kpidMTime = 12 };
-enum : INT32 { kAskExtract = 0 };         // askExtractMode of GetStream / PrepareOperation
-enum : INT32 { kOperationOk = 0 };        // opRes of SetOperationResult
+enum : INT32 { kAskExtract = 0 };   // askExtractMode of GetStream / PrepareOperation
+enum : INT32 { kOperationOk = 0 };  // opRes of SetOperationResult
 enum : UINT32 { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 
 #define SZ_METHOD(name) virtual HRESULT STDMETHODCALLTYPE name noexcept = 0

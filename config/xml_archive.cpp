@@ -40,8 +40,8 @@ bool CXMLArchiveItem::GetText(const wchar_t* name, std::wstring* out, const wcha
     ScopedBstr attribute(name);
     VARIANT value;
     ::VariantInit(&value);
-    bool present = attribute.Get() && SUCCEEDED(m_element->getAttribute(attribute.Get(), &value)) &&
-                   value.vt == VT_BSTR;
+    bool present =
+        attribute.Get() && SUCCEEDED(m_element->getAttribute(attribute.Get(), &value)) && value.vt == VT_BSTR;
     if (present) out->assign(value.bstrVal ? value.bstrVal : L"", value.bstrVal ? ::SysStringLen(value.bstrVal) : 0);
     ::VariantClear(&value);
     return present;
@@ -106,6 +106,4 @@ CXMLArchiveItem CXMLArchive::SelectSingle(const wchar_t* path) const {
     return CXMLArchiveItem(AsElement(node.Get()));
 }
 
-CXMLArchiveItemList CXMLArchive::SelectList(const wchar_t* path) const {
-    return SelectNodes(m_document.Get(), path);
-}
+CXMLArchiveItemList CXMLArchive::SelectList(const wchar_t* path) const { return SelectNodes(m_document.Get(), path); }

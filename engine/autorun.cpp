@@ -126,7 +126,8 @@ bool AddProgramAction(ITaskDefinition* definition, const std::wstring& taskPath)
     ComPtr<IActionCollection> actions;
     ComPtr<IAction> action;
     ComPtr<IExecAction> exec;
-    if (FAILED(definition->get_Actions(actions.Receive())) || FAILED(actions->Create(TASK_ACTION_EXEC, action.Receive())) ||
+    if (FAILED(definition->get_Actions(actions.Receive())) ||
+        FAILED(actions->Create(TASK_ACTION_EXEC, action.Receive())) ||
         FAILED(action->QueryInterface(IID_IExecAction, exec.ReceiveVoid())))
         return false;
     return SUCCEEDED(exec->put_Path(Bstr(taskPath))) && SUCCEEDED(exec->put_Arguments(Bstr(kAutorunArguments))) &&

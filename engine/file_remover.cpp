@@ -112,8 +112,7 @@ bool DeleteFileOrSchedule(const std::wstring& path) {
 
 bool DeleteFileOrDirectory(const std::wstring& path) {
     if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
-    bool gone = DeleteFileClearingAttributes(path) ||
-                (Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str()));
+    bool gone = DeleteFileClearingAttributes(path) || (Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str()));
     if (!gone && !Paths::Exists(path)) return true;
     if (gone) RunReport().Removed(path);
     return gone;

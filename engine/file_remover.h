@@ -38,4 +38,3 @@ bool DeleteTreeCollect(const std::wstring& directory, UndeletableList& list, con
 // Removes every file with `extension` (".tmp") below the directory; what is locked is moved aside
 // and scheduled for the restart.
 bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension);
-

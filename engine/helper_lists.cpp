@@ -133,8 +133,8 @@ void RunGameCenterHelper(const std::wstring& installDir, bool uninstallGameCente
         auto start =
             module ? reinterpret_cast<void(WINAPI*)(const wchar_t*)>(GetProcAddress(module, "Start4RunDll")) : nullptr;
         if (start) {
-            CallExportWithBound(library.c_str(), [start, arguments] { start(arguments.c_str()); }, nullptr,
-                                kHelperExportWaitMs);
+            CallExportWithBound(
+                library.c_str(), [start, arguments] { start(arguments.c_str()); }, nullptr, kHelperExportWaitMs);
             return;
         }
     }

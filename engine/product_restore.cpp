@@ -40,7 +40,8 @@ struct Branding {
 }  // namespace
 
 CProductRestore::CProductRestore() {
-    if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", &m_installDir, Product::kInstallDirChars - 1))
+    if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", &m_installDir,
+                              Product::kInstallDirChars - 1))
         m_installDir.clear();
     m_vantelle = ReadsVantelle();
 }

@@ -27,7 +27,6 @@ constexpr size_t kMaxPath = MAX_PATH;
 constexpr DWORD kFirstProcessIdCount = 512;
 constexpr DWORD kImagePathChars = 1024;
 
-
 std::wstring ImagePathUpper(DWORD pid) {
     wchar_t path[kImagePathChars] = {};
     if (GetProcessImagePath(pid, path, kImagePathChars) == 0) return std::wstring();

@@ -21,9 +21,7 @@ std::wstring FullPath(const std::wstring& path) {
     return Paths::WithoutTrailingSeparators(std::wstring(full, n));
 }
 
-std::wstring Normalised(const std::wstring& path) {
-    return PathUpperCase(FullPath(path));
-}
+std::wstring Normalised(const std::wstring& path) { return PathUpperCase(FullPath(path)); }
 
 // "\\?\C:\x" is "C:\x" and "\\?\UNC\server\share" is "\\server\share" for the comparisons.
 std::wstring WithoutLongPathPrefix(const std::wstring& path) {
@@ -105,13 +103,14 @@ ProtectedSet CollectProtectedFolders() {
         std::wstring data = ShellFolderCanonical(csidl);
         if (!data.empty()) set.sealed.push_back(data + L"\\MICROSOFT");
     }
-    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) AddIfKnown(&set.openInsideSealed, ShellFolderCanonical(csidl));
+    for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS})
+        AddIfKnown(&set.openInsideSealed, ShellFolderCanonical(csidl));
 
-    for (int csidl : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-                      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA,
-                      CSIDL_COMMON_APPDATA, CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL,
-                      CSIDL_COMMON_DOCUMENTS, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,
-                      CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP})
+    for (int csidl :
+         {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86,
+          CSIDL_PROFILE, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_DESKTOPDIRECTORY,
+          CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS, CSIDL_STARTMENU,
+          CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP})
         AddIfKnown(&set.folders, ShellFolderCanonical(csidl));
     if (GetTempPathW(MAX_PATH, path)) AddIfKnown(&set.folders, Canonical(path));
     // The 64-bit Program Files folder, which a 32-bit process only learns from the environment.

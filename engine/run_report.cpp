@@ -73,8 +73,8 @@ bool CRunReport::WriteTo(const std::wstring& file, const std::wstring& road) con
     if (file.empty() || json.empty()) return false;
     std::wstring partial = file + L".partial";
     {
-        ScopedHandle out(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr));
+        ScopedHandle out(
+            CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         if (!out.IsValid() || !WriteFile(out.Get(), json.data(), static_cast<DWORD>(json.size()), &written, nullptr) ||
             written != json.size()) {

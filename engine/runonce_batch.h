@@ -53,6 +53,6 @@ private:
     ScopedHandle m_file;
     std::wstring m_path;
     bool m_createFailed = false;
-    bool m_incomplete = false;  // a line could not be written
+    bool m_incomplete = false;            // a line could not be written
     std::vector<std::wstring> m_entries;  // the paths of the lines written
 };

@@ -14,8 +14,7 @@ public:
     CUninstallTask& operator=(const CUninstallTask&) = delete;
 
     int PreInitCheck() override;
-    BOOL InitConfig(HINSTANCE instance, UINT resourceId, const wchar_t* resourceType,
-                    const wchar_t* fileName) override;
+    BOOL InitConfig(HINSTANCE instance, UINT resourceId, const wchar_t* resourceType, const wchar_t* fileName) override;
     BOOL StartUninstall(IUninstallCallback* callback) override { return m_uninstaller.Start(callback); }
     void WriteLog(const wchar_t* text) override;
     BOOL IsGameCenterNotPlayed() override;

@@ -57,8 +57,7 @@ void CUninstaller::SetProgress(int value) {
     _snwprintf(text, 32, L"nProgress=%d\n", value);
     text[31] = L'\0';
     OutputDebugStringW(text);
-    mf_bind_t_1<CUninstaller, CUninstaller*, void, int> call(&CUninstaller::NotifyProgress, this,
-                                                             std::min(value, 99));
+    mf_bind_t_1<CUninstaller, CUninstaller*, void, int> call(&CUninstaller::NotifyProgress, this, std::min(value, 99));
     SendToUIThread(&call);
 }
 

@@ -23,8 +23,7 @@
 namespace {
 
 const wchar_t kNetworkCardsKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards";
-const wchar_t kNetClassKey[] =
-    L"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+const wchar_t kNetClassKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
 constexpr int kMaxDrives = 16;
 constexpr size_t kMaxHardwareString = 4095;
 constexpr BYTE kIdentifyDevice = 0xEC;
@@ -130,8 +129,8 @@ bool SmartIdentify(HANDLE drive, int number, BYTE command, uint16_t words[256]) 
     FillIdentifyCommand(&in, number, command);
     std::vector<BYTE> out(sizeof(SENDCMDOUTPARAMS) - 1 + IDENTIFY_BUFFER_SIZE);
     DWORD returned = 0;
-    if (!DeviceIoControl(drive, SMART_RCV_DRIVE_DATA, &in, sizeof(in) - 1, out.data(), DWORD(out.size()),
-                         &returned, nullptr) ||
+    if (!DeviceIoControl(drive, SMART_RCV_DRIVE_DATA, &in, sizeof(in) - 1, out.data(), DWORD(out.size()), &returned,
+                         nullptr) ||
         returned < out.size())
         return false;
     memcpy(words, reinterpret_cast<SENDCMDOUTPARAMS*>(out.data())->bBuffer, IDENTIFY_BUFFER_SIZE);
@@ -264,8 +263,8 @@ std::string DiskComponentForMid2() {
         // Vista and 7 report the descriptor's serial as byte-swapped hexadecimal.
         const COSVersionCheck* os = COSVersionCheck::Instance();
         DWORD version10 = os ? os->VersionNumber() : 0;
-        std::string serial = version10 == 60 || version10 == 61 ? DecodeStorageSerial(descriptor.serial)
-                                                                : descriptor.serial;
+        std::string serial =
+            version10 == 60 || version10 == 61 ? DecodeStorageSerial(descriptor.serial) : descriptor.serial;
         return TrimBlanks(serial) + TrimBlanks(descriptor.productId);
     }
     return std::string();
@@ -277,7 +276,8 @@ constexpr size_t kMaxKeyNameChars = 255;
 
 std::vector<std::wstring> AdapterServiceNames(DWORD limit) {
     std::vector<std::wstring> services;
-    for (const std::wstring& card : Registry::SubKeyNames(HKEY_LOCAL_MACHINE, kNetworkCardsKey, kMaxKeyNameChars, limit)) {
+    for (const std::wstring& card :
+         Registry::SubKeyNames(HKEY_LOCAL_MACHINE, kNetworkCardsKey, kMaxKeyNameChars, limit)) {
         std::wstring service;
         if (Registry::ReadString(HKEY_LOCAL_MACHINE, std::wstring(kNetworkCardsKey) + L"\\" + card, L"ServiceName",
                                  &service, 255) &&
@@ -333,8 +333,8 @@ ScopedHandle OpenAdapter(const std::wstring& service, DWORD access) {
 // Keeps the smallest text under the user's locale ordering.
 void KeepSmallest(const std::string& candidate, std::string* smallest) {
     if (candidate.empty()) return;
-    if (smallest->empty() || CompareStringA(LOCALE_USER_DEFAULT, 0, candidate.c_str(), -1, smallest->c_str(), -1) ==
-                                 CSTR_LESS_THAN)
+    if (smallest->empty() ||
+        CompareStringA(LOCALE_USER_DEFAULT, 0, candidate.c_str(), -1, smallest->c_str(), -1) == CSTR_LESS_THAN)
         *smallest = candidate;
 }
 
@@ -403,9 +403,21 @@ Medium AdapterMedium(HANDLE adapter) {
     if (!NdisQuery(adapter, OID_GEN_PHYSICAL_MEDIUM, &value, sizeof(value), &returned) || returned < 4)
         return Medium::Wired;
     switch (value) {
-        case 2: case 3: case 7: case 8: case 10: case 12: case 16: case 17: case 18: return Medium::Excluded;
-        case 1: case 9: return Medium::Wireless;
-        default: return Medium::Wired;
+        case 2:
+        case 3:
+        case 7:
+        case 8:
+        case 10:
+        case 12:
+        case 16:
+        case 17:
+        case 18:
+            return Medium::Excluded;
+        case 1:
+        case 9:
+            return Medium::Wireless;
+        default:
+            return Medium::Wired;
     }
 }
 
@@ -452,10 +464,12 @@ std::string MacByAdaptersInfo() {
         for (const std::string& name : pciAdapters) pci = pci || EqualsNoCase(name, info->AdapterName);
         if (!pci) continue;
         bool wireless;
-        if (info->Type == 71) wireless = true;
+        if (info->Type == 71)
+            wireless = true;
         else if (info->Type == MIB_IF_TYPE_ETHERNET)
             wireless = ContainsNoCase(info->Description, "wifi") || ContainsNoCase(info->Description, "wireless");
-        else continue;
+        else
+            continue;
         KeepSmallest(MacText(info->Address), wireless ? &choice.wireless : &choice.wired);
     }
     return choice.Result();
@@ -483,8 +497,11 @@ std::string CollectMid2Component(unsigned component) {
             std::string mac = MacByAdapterMedium();
             return mac.empty() ? MacByAdaptersInfo() : mac;
         }
-        case kMid2Disk: return DiskComponentForMid2();
-        case kMid2Processor: return ProcessorComponent();
-        default: return std::string();
+        case kMid2Disk:
+            return DiskComponentForMid2();
+        case kMid2Processor:
+            return ProcessorComponent();
+        default:
+            return std::string();
     }
 }

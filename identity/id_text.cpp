@@ -90,9 +90,7 @@ bool IsValidStoredMid2(const std::string& value) {
     return Crc8Maxim(value.substr(0, 42)) == high * 16 + low;
 }
 
-bool IsRandomMid2(const std::string& value) {
-    return IsValidStoredMid2(value) && StartsWithNoCase(value, "ffffffff");
-}
+bool IsRandomMid2(const std::string& value) { return IsValidStoredMid2(value) && StartsWithNoCase(value, "ffffffff"); }
 
 std::string IdentifyWordsToText(const uint16_t* words, size_t first, size_t last) {
     std::string text;
@@ -109,8 +107,10 @@ std::string DecodeStorageSerial(const std::string& raw) {
     bool hex = !raw.empty() && raw.size() % 2 == 0;
     for (size_t i = 0; hex && i < raw.size(); i += 2) {
         int high = HexValue(raw[i]), low = HexValue(raw[i + 1]);
-        if (high < 0 || low < 0 || !IsPrintable(uint8_t(high * 16 + low))) hex = false;
-        else text.push_back(char(high * 16 + low));
+        if (high < 0 || low < 0 || !IsPrintable(uint8_t(high * 16 + low)))
+            hex = false;
+        else
+            text.push_back(char(high * 16 + low));
     }
     if (!hex) {
         text.clear();
@@ -126,8 +126,15 @@ std::string DecodeStorageSerial(const std::string& raw) {
 bool IsSystemDiskCandidate(bool removableMedia, int busType) {
     if (removableMedia) return false;
     switch (busType) {
-        case 1: case 4: case 7: case 10: case 14: case 15: return false;
-        default: return true;
+        case 1:
+        case 4:
+        case 7:
+        case 10:
+        case 14:
+        case 15:
+            return false;
+        default:
+            return true;
     }
 }
 

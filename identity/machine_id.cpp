@@ -69,8 +69,7 @@ std::string ResolveMid(const std::function<std::string()>& hardwareString, const
     mid = MidDigestText(fallback ? std::string("Mid2Failed") : hardware);
     if (fallback) return mid;
 
-    if (haveStored && stored != WidenAscii(mid))
-        Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"mid_old", stored);
+    if (haveStored && stored != WidenAscii(mid)) Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"mid_old", stored);
     Registry::WriteString(HKEY_LOCAL_MACHINE, key, L"mid", WidenAscii(MakeStoredMid(mid)));
     return mid;
 }

@@ -38,8 +38,8 @@ std::wstring ReadInstallDate() {
 
 int DaysInstalled(const std::wstring& installDate, const SYSTEMTIME& today) {
     int year, month, day, hour, minute, second;
-    if (swscanf(installDate.c_str(), L"%04d-%02d-%02d %02d:%02d:%02d", &year, &month, &day, &hour, &minute,
-                &second) != 6)
+    if (swscanf(installDate.c_str(), L"%04d-%02d-%02d %02d:%02d:%02d", &year, &month, &day, &hour, &minute, &second) !=
+        6)
         return 0;
     ULONGLONG installed = 0, now = 0;
     if (!MidnightSeconds(year, month, day, &installed) || !MidnightSeconds(today.wYear, today.wMonth, today.wDay, &now))

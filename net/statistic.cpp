@@ -169,13 +169,9 @@ bool CStatistic::Fetch(const std::wstring& url, const std::wstring& filePath) {
     return ok;
 }
 
-bool CStatistic::GetMid(wchar_t* buffer, size_t capacity) {
-    return buffer && GetMachineIdW(buffer, capacity);
-}
+bool CStatistic::GetMid(wchar_t* buffer, size_t capacity) { return buffer && GetMachineIdW(buffer, capacity); }
 
-bool CStatistic::GetMid2(wchar_t* buffer, size_t capacity) {
-    return SUCCEEDED(GetMachineId2(buffer, capacity));
-}
+bool CStatistic::GetMid2(wchar_t* buffer, size_t capacity) { return SUCCEEDED(GetMachineId2(buffer, capacity)); }
 
 CStatistic* Statistics() { return CSingletonT<CStatistic>::Instance(); }
 

@@ -13,9 +13,7 @@
 
 namespace {
 
-bool IsFinal(const HttpTaskInfo* info) {
-    return info && (info->state == kHttpFinished || info->state == kHttpFailed);
-}
+bool IsFinal(const HttpTaskInfo* info) { return info && (info->state == kHttpFinished || info->state == kHttpFailed); }
 
 // The installation directory as the product registered it.
 std::wstring InstallDirectory() {

@@ -113,9 +113,7 @@ void CUploader::BindNetworkLibrary() {
     manager.LoadNetLib(path.c_str());
 }
 
-std::wstring CUploader::AnswerText() const {
-    return FeedbackAnswerText(m_mid, m_appver, m_modver, m_check, m_contact);
-}
+std::wstring CUploader::AnswerText() const { return FeedbackAnswerText(m_mid, m_appver, m_modver, m_check, m_contact); }
 
 int CUploader::SubmitAnswer(const std::wstring& check, const std::wstring& contact) {
     m_check = check;

@@ -67,15 +67,14 @@ HttpExchangeResult FailureOf(DWORD error) {
 
 }  // namespace
 
-HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const HttpLimits& limits,
-                                   std::string* answer) {
+HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const HttpLimits& limits, std::string* answer) {
     answer->clear();
     const ULONGLONG deadline = GetTickCount64() + limits.totalMs;
     UrlParts url;
     if (!SplitUrl(request.url, &url)) return HttpExchangeResult::kBadUrl;
 
-    ScopedInternet session(WinHttpOpen(L"Korvelia", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                       WINHTTP_NO_PROXY_BYPASS, 0));
+    ScopedInternet session(
+        WinHttpOpen(L"Korvelia", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return HttpExchangeResult::kNoConnection;
     WinHttpSetTimeouts(session.Get(), limits.resolveMs, limits.connectMs, limits.sendMs, limits.receiveMs);
     ScopedInternet connection(WinHttpConnect(session.Get(), url.host.c_str(), url.port, 0));
@@ -96,9 +95,8 @@ HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const Htt
     std::wstring headers;
     if (request.post)
         headers = L"Content-Type: " + std::wstring(request.body.contentType.begin(), request.body.contentType.end());
-    void* bodyBytes = request.post && !request.body.bytes.empty()
-                          ? const_cast<char*>(request.body.bytes.data())
-                          : WINHTTP_NO_REQUEST_DATA;
+    void* bodyBytes = request.post && !request.body.bytes.empty() ? const_cast<char*>(request.body.bytes.data())
+                                                                  : WINHTTP_NO_REQUEST_DATA;
     DWORD bodySize = request.post ? static_cast<DWORD>(request.body.bytes.size()) : 0;
     if (!WinHttpSendRequest(http.Get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                             headers.empty() ? 0 : static_cast<DWORD>(-1), bodyBytes, bodySize, bodySize, 0) ||

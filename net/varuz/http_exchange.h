@@ -24,14 +24,13 @@ struct HttpExchangeRequest {
 };
 
 enum class HttpExchangeResult {
-    kAnswered,     // a 2xx status and the whole body within the limits
+    kAnswered,  // a 2xx status and the whole body within the limits
     kBadUrl,
     kNoConnection,
     kBadStatus,
     kTooLarge,
     kTimedOut,
-    kBroken,       // the connection failed while the answer was being read
+    kBroken,  // the connection failed while the answer was being read
 };
 
-HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const HttpLimits& limits,
-                                   std::string* answer);
+HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const HttpLimits& limits, std::string* answer);

@@ -6,7 +6,7 @@
 // data as soon as one data field is present.
 
 struct TextParam {
-    std::string name;   // bytes as the caller gave them (ANSI code page or UTF-8)
+    std::string name;  // bytes as the caller gave them (ANSI code page or UTF-8)
     std::string value;
 };
 

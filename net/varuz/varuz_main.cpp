@@ -4,9 +4,7 @@
 
 #include "net/varuz/winhttp_task.h"
 
-extern "C" __declspec(dllexport) IHttpTaskFactory* __cdecl HttpInit() {
-    return new (std::nothrow) CWinHttpTaskFactory;
-}
+extern "C" __declspec(dllexport) IHttpTaskFactory* __cdecl HttpInit() { return new (std::nothrow) CWinHttpTaskFactory; }
 
 // Tasks do not refer to their factory, so one may outlive it.
 extern "C" __declspec(dllexport) void __cdecl HttpUninit(IHttpTaskFactory* factory) {

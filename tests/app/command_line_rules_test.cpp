@@ -14,13 +14,13 @@ TEST(CommandLineRulesTest, ArgumentBecomesKeyAndValue) {
         const wchar_t* value;
     } cases[] = {
         {L"/readyuninstall", L"/READYUNINSTALL", L""},
-        {L"/CHK=abc==", L"/CHK", L"abc=="},            // later "=" stay in the value
-        {L"/chk=Ab/Cd+", L"/CHK", L"Ab/Cd+"},          // values keep their case
-        {L"  /Y  =  v  ", L"/Y", L"v"},                // key and value trimmed
-        {L"/X= \"word\"", L"/X", L"word"},             // trimmed, then unquoted
-        {L"/X=\"", L"/X", L""},                        // a lone quote becomes empty
-        {L"/X=\"\"\"", L"/X", L"\""},                  // one quote off each end only
-        {L"=value", L"", L"value"},                    // an empty key is a key like any other
+        {L"/CHK=abc==", L"/CHK", L"abc=="},    // later "=" stay in the value
+        {L"/chk=Ab/Cd+", L"/CHK", L"Ab/Cd+"},  // values keep their case
+        {L"  /Y  =  v  ", L"/Y", L"v"},        // key and value trimmed
+        {L"/X= \"word\"", L"/X", L"word"},     // trimmed, then unquoted
+        {L"/X=\"", L"/X", L""},                // a lone quote becomes empty
+        {L"/X=\"\"\"", L"/X", L"\""},          // one quote off each end only
+        {L"=value", L"", L"value"},            // an empty key is a key like any other
         {L"=", L"", L""},
         {L"", L"", L""},
         {std::wstring(L"/A\0B=c", 6), std::wstring(L"/A\0B", 4), L"c"},  // an embedded zero stays

@@ -33,19 +33,17 @@ TEST_P(CommandParserValueTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, CommandParserValueTest,
-    ::testing::Values(
-        ValueCase{L"/readyuninstall /s", L"/READYUNINSTALL", L""},       // keys ignore case
-        ValueCase{L"/S", L"/s", L""},                                     // so do lookups
-        ValueCase{L"/CHK=abc==", L"/CHK", L"abc=="},                      // later '=' stay in the value
-        ValueCase{L"/CHK=a=b=c", L"/chk", L"a=b=c"},
-        ValueCase{L"\"/K\"", L"/K", L""},                                 // the splitter removes quotes
-        ValueCase{L"\"/X= \\\"word\\\"\"", L"/X", L"word"},               // trimmed, then unquoted
-        ValueCase{L"/X=\\\"", L"/X", L""},                                // a lone quote becomes empty
-        ValueCase{L"\"  /Y  =  v  \"", L"/Y", L"v"},                      // key and value trimmed
-        ValueCase{L"/A=1 /a=2", L"/A", L"2"},                             // the last occurrence wins
-        ValueCase{L"/CHK=Ab/Cd+", L"/CHK", L"Ab/Cd+"},                    // values keep their case
-        ValueCase{L"", L"/S", nullptr},
-        ValueCase{L"/SILENT", L"/S", nullptr}));
+    ::testing::Values(ValueCase{L"/readyuninstall /s", L"/READYUNINSTALL", L""},  // keys ignore case
+                      ValueCase{L"/S", L"/s", L""},                               // so do lookups
+                      ValueCase{L"/CHK=abc==", L"/CHK", L"abc=="},                // later '=' stay in the value
+                      ValueCase{L"/CHK=a=b=c", L"/chk", L"a=b=c"},
+                      ValueCase{L"\"/K\"", L"/K", L""},                    // the splitter removes quotes
+                      ValueCase{L"\"/X= \\\"word\\\"\"", L"/X", L"word"},  // trimmed, then unquoted
+                      ValueCase{L"/X=\\\"", L"/X", L""},                   // a lone quote becomes empty
+                      ValueCase{L"\"  /Y  =  v  \"", L"/Y", L"v"},         // key and value trimmed
+                      ValueCase{L"/A=1 /a=2", L"/A", L"2"},                // the last occurrence wins
+                      ValueCase{L"/CHK=Ab/Cd+", L"/CHK", L"Ab/Cd+"},       // values keep their case
+                      ValueCase{L"", L"/S", nullptr}, ValueCase{L"/SILENT", L"/S", nullptr}));
 
 TEST(CommandParserTest, SilentMeansSOrZ) {
     struct {
@@ -87,8 +85,8 @@ TEST(CommandParserTest, ReportPathIsFullAndStoredSoForTheRelaunch) {
         ASSERT_TRUE(parser.Parse(c.tail));
         EXPECT_EQ(parser.ReportPath(), c.path);
         std::wstring stored;
-        EXPECT_EQ(parser.GetValue(L"/REPORT", &stored), c.tail.find(L"REPORT") != std::wstring::npos ||
-                                                            c.tail.find(L"report") != std::wstring::npos);
+        EXPECT_EQ(parser.GetValue(L"/REPORT", &stored),
+                  c.tail.find(L"REPORT") != std::wstring::npos || c.tail.find(L"report") != std::wstring::npos);
         EXPECT_EQ(stored, c.path);
         EXPECT_TRUE(parser.IsSilent());
     }

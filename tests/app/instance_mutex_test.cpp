@@ -17,8 +17,8 @@ struct PokeCounter {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = Product::kMainWindowClass;
         RegisterClassW(&wc);
-        hwnd = CreateWindowExW(0, Product::kMainWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               wc.hInstance, nullptr);
+        hwnd = CreateWindowExW(0, Product::kMainWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                               nullptr);
     }
     ~PokeCounter() { DestroyWindow(hwnd); }
     void Pump() {

@@ -12,11 +12,11 @@ TEST(LegalCallTest, OnlySilentRelaunchedRunsNeedAToken) {
         bool legal;
     } cases[] = {
         {L"", true},
-        {L"/S", true},                              // first start, silent
-        {L"/READYUNINSTALL", true},                 // relaunched, interactive
+        {L"/S", true},               // first start, silent
+        {L"/READYUNINSTALL", true},  // relaunched, interactive
         {L"/READYUNINSTALL /K", true},
-        {L"/READYUNINSTALL /S", false},             // no token
-        {L"/readyuninstall /z /CHK=", false},       // empty token
+        {L"/READYUNINSTALL /S", false},        // no token
+        {L"/readyuninstall /z /CHK=", false},  // empty token
         {L"/READYUNINSTALL /S /CHK=AAAAAAAAAAA=", false},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,8 @@ TEST(RelaunchTest, ParentNameDropsDirectoryAndExtension) {
         const wchar_t* ex1;
     } cases[] = {
         {L"C:\\Windows\\explorer.exe", L"explorer"},
-        {L"C:\\tools\\runner", L""},            // no extension
-        {L"explorer.exe", L""},                 // no backslash
+        {L"C:\\tools\\runner", L""},  // no extension
+        {L"explorer.exe", L""},       // no backslash
         {L"", L""},
         {L"C:\\a.b\\setup.v2.exe", L"setup.v2"},  // only the last dot counts
     };
@@ -43,8 +43,8 @@ TEST(RelaunchTest, ArgumentsAreQuotedForTheSplitter) {
         {L"", L"\"\""},
         {L"a b", L"\"a b\""},
         {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
-        {L"C:\\a b\\", L"\"C:\\a b\\\\\""},      // a closing backslash is doubled before the closing quote
-        {L"C:\\dir\\x", L"C:\\dir\\x"},          // backslashes not before a quote stay single
+        {L"C:\\a b\\", L"\"C:\\a b\\\\\""},  // a closing backslash is doubled before the closing quote
+        {L"C:\\dir\\x", L"C:\\dir\\x"},      // backslashes not before a quote stay single
         {L"a\\\"b", L"\"a\\\\\\\"b\""},
     };
     for (const auto& c : cases) EXPECT_EQ(QuoteArgument(c.argument), c.quoted) << c.argument;
@@ -54,8 +54,15 @@ TEST(RelaunchTest, ArgumentsAreQuotedForTheSplitter) {
 // switches: an unbalanced quote cannot swallow them, so the copy never takes itself for a first start.
 TEST(RelaunchTest, ChildSeesTheSameArgumentsAndTheRelaunchSwitches) {
     const wchar_t* tails[] = {
-        L"/S \"", L"/S \"/K", L"\"", L"/Z \"a b", L"/S /X=\"C:\\a b\\\" tail", L"\"/K\" a\\\\\"b\" c",
-        L"/S   \t/REPORT=\"C:\\r e\\out.json\"", L"/S /CHK=forged /READYUNINSTALL", L"",
+        L"/S \"",
+        L"/S \"/K",
+        L"\"",
+        L"/Z \"a b",
+        L"/S /X=\"C:\\a b\\\" tail",
+        L"\"/K\" a\\\\\"b\" c",
+        L"/S   \t/REPORT=\"C:\\r e\\out.json\"",
+        L"/S /CHK=forged /READYUNINSTALL",
+        L"",
     };
     for (const wchar_t* tail : tails) {
         CCommandParser parent;
@@ -92,7 +99,8 @@ TEST(RelaunchTest, OnlyAGuidDirectoryInTheTemporaryDirectoryIsARelaunchDirectory
         {temp + L"Korvelia", false},
         {Paths::NewGuidTempName(temp), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsRelaunchDirectory(c.dir), c.relaunch) << std::string(c.dir.begin(), c.dir.end());
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRelaunchDirectory(c.dir), c.relaunch) << std::string(c.dir.begin(), c.dir.end());
 }
 
 TEST(CallerTokenTest, OnlyATokenMadeUnderThisMachinesIdentifierIsValid) {

@@ -52,7 +52,8 @@ TEST(CipherTest, BlowfishTextMatchesAnIndependentImplementation) {
 
 TEST(CipherTest, BlowfishRoundTripsAndPadsWithZeros) {
     const std::string key = "3D41B7E0-9A2C-4F65-8E13-C0A7D25B6F48";
-    for (const char* text : {"a", "nhifsni", "eight ch", u8"统计服务器 stat.example", "long text beyond the 72 key bytes"}) {
+    for (const char* text :
+         {"a", "nhifsni", "eight ch", u8"统计服务器 stat.example", "long text beyond the 72 key bytes"}) {
         std::string base64, bytes;
         ASSERT_TRUE(BlowfishEncrypt(text, key, &base64)) << text;
         ASSERT_TRUE(BlowfishDecrypt(base64, key, &bytes)) << text;

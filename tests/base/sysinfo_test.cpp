@@ -34,7 +34,8 @@ TEST(SysInfoTest, TrueVersionIsNeverBelowTheVersionCall) {
 // build comes with the checked/free flag in its high bits).
 TEST(SysInfoTest, NtVersionNumbersAgreeWithRtlGetVersion) {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
-    auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"));
+    auto rtlGetVersion =
+        reinterpret_cast<RtlGetVersionFn>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"));
     ASSERT_NE(rtlGetVersion, nullptr);
     OSVERSIONINFOEXW expected = {sizeof(expected)};
     ASSERT_EQ(rtlGetVersion(&expected), 0);
@@ -157,8 +158,8 @@ TEST(SysInfoTest, Windows10IsRecognised) {
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
     SetEnvironmentVariableW(L"KORVEL_SYSINFO_PROBE", out.c_str());
     DWORD code = 1;
-    bool ran = testing_support::RunChild(L"\"" + std::wstring(self) + L"\" --gtest_filter=SysInfoTest.ProbeVersionForParent",
-                                         60000, &code);
+    bool ran = testing_support::RunChild(
+        L"\"" + std::wstring(self) + L"\" --gtest_filter=SysInfoTest.ProbeVersionForParent", 60000, &code);
     SetEnvironmentVariableW(L"KORVEL_SYSINFO_PROBE", nullptr);
     RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaults);
     ASSERT_TRUE(ran);

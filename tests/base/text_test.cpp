@@ -12,8 +12,7 @@ TEST(TextTest, TrimSpaceTakesWhiteSpaceOffBothEnds) {
     const struct {
         std::wstring text, trimmed;
     } cases[] = {
-        {L"", L""},           {L" \t\r\n", L""},          {L"  a b  ", L"a b"},
-        {L"\va\f", L"a"},        {L"a", L"a"},
+        {L"", L""}, {L" \t\r\n", L""}, {L"  a b  ", L"a b"}, {L"\va\f", L"a"}, {L"a", L"a"},
     };
     for (const auto& c : cases) EXPECT_EQ(TrimSpace(c.text), c.trimmed) << c.text.size();
 }

@@ -65,7 +65,8 @@ TEST(LockTest, AutoLockerOnNullDoesNothingAndLocksAreReentrant) {
 
 class GatedCallback : public IThreadCallback {
 public:
-    GatedCallback() : gate(CreateEventW(nullptr, TRUE, FALSE, nullptr)), done(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    GatedCallback()
+        : gate(CreateEventW(nullptr, TRUE, FALSE, nullptr)), done(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
     ~GatedCallback() {
         CloseHandle(gate);
         CloseHandle(done);

@@ -25,9 +25,23 @@ TEST(ArchivePathTest, RelativeEntriesStayBelowTheDestination) {
 
 TEST(ArchivePathTest, AbsoluteDriveStreamAndParentEntriesAreRefused) {
     const wchar_t* refused[] = {
-        L"",           L".",          L"./",         L"/etc/passwd", L"\\Windows\\evil.dll", L"\\\\server\\share\\x",
-        L"C:\\x.txt",  L"C:x.txt",    L"a:stream",   L"..",          L"../../evil.txt",      L"..\\..\\evil.txt",
-        L"a\\..\\b",   L"a/../../b",  L"a\\...\\b",  L"a\\.. \\b",   L"a\\ \\b",
+        L"",
+        L".",
+        L"./",
+        L"/etc/passwd",
+        L"\\Windows\\evil.dll",
+        L"\\\\server\\share\\x",
+        L"C:\\x.txt",
+        L"C:x.txt",
+        L"a:stream",
+        L"..",
+        L"../../evil.txt",
+        L"..\\..\\evil.txt",
+        L"a\\..\\b",
+        L"a/../../b",
+        L"a\\...\\b",
+        L"a\\.. \\b",
+        L"a\\ \\b",
     };
     for (const wchar_t* stored : refused) {
         std::wstring relative = L"unchanged";

@@ -61,8 +61,11 @@ TEST(ResourceUnpackTest, BrokenResourcesFailAndLeaveNothingBehind) {
     const struct {
         UINT id;
         const char* what;
-    } cases[] = {{kEmpty, "0 bytes"}, {kCorrupt, "corrupt packed data"}, {kPlainXml, "not an archive"},
-                 {kDotDot, "entry climbing out"}, {kAbsolute, "absolute entry"}};
+    } cases[] = {{kEmpty, "0 bytes"},
+                 {kCorrupt, "corrupt packed data"},
+                 {kPlainXml, "not an archive"},
+                 {kDotDot, "entry climbing out"},
+                 {kAbsolute, "absolute entry"}};
     for (const auto& c : cases) {
         PrivateTempDir temp;
         CResourceUnpack resource;

@@ -107,11 +107,11 @@ TEST_F(CasesProjectTest, IntegerAttributesAndMessageNames) {
         UINT message;
         int wParam, lParam, timeout;
     } expected[] = {
-        {L"DecimalCls", WM_COMMAND, 40011, -5, 1500},   // decimal, negative
-        {L"HexCls", WM_QUIT, 40011, 31, 2000},          // "0x9C4B", "0X1f"; Timeout missing
-        {L"BlankHexCls", WM_CLOSE, 40011, 12, 2000},    // leading blank, leading tab; Message missing
-        {L"BarePrefixCls", WM_CLOSE, 0, 40011, 2000},   // "wm_quit" unrecognised; "0x"; hex stops at 'Z'
-        {L"LongHexCls", WM_CLOSE, 0, 12, -1},           // "0x" + 9 digits is decimal; "12abc"; "0xFFFFFFFF"
+        {L"DecimalCls", WM_COMMAND, 40011, -5, 1500},  // decimal, negative
+        {L"HexCls", WM_QUIT, 40011, 31, 2000},         // "0x9C4B", "0X1f"; Timeout missing
+        {L"BlankHexCls", WM_CLOSE, 40011, 12, 2000},   // leading blank, leading tab; Message missing
+        {L"BarePrefixCls", WM_CLOSE, 0, 40011, 2000},  // "wm_quit" unrecognised; "0x"; hex stops at 'Z'
+        {L"LongHexCls", WM_CLOSE, 0, 12, -1},          // "0x" + 9 digits is decimal; "12abc"; "0xFFFFFFFF"
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         CloseProgramItem item;
@@ -227,9 +227,8 @@ TEST_F(CasesProjectTest, BrokenProjectsAndArchivesFailTheInit) {
         {kCases, L"bad_list.zyrprj"},      // its root-directory list is not well-formed
         {kCases, L"malformed.zyrprj"},     // not well-formed
         {kCases, L"absent.zyrprj"},        // not in the archive
-        {kEmpty, L"cases.zyrprj"},         {kCorrupt, L"cases.zyrprj"},
-        {kDotDot, L"inside.txt"},          {kPlainXml, L"roots.xml"},
-        {999, L"cases.zyrprj"},
+        {kEmpty, L"cases.zyrprj"},        {kCorrupt, L"cases.zyrprj"}, {kDotDot, L"inside.txt"},
+        {kPlainXml, L"roots.xml"},        {999, L"cases.zyrprj"},
     };
     for (const auto& b : broken) {
         EXPECT_FALSE(InitFrom(&m_config, b.id, b.project)) << b.id << " " << b.project;

@@ -37,8 +37,9 @@ class InstalledProduct {
 public:
     explicit InstalledProduct(const std::wstring& dir) : m_dir(dir) {
         DWORD code = 1;
-        m_ok = RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"", 60000, &code) &&
-               code == 0 && Paths::FileExists(Paths::Join(dir, L"qalmex.exe"));
+        m_ok =
+            RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"", 60000, &code) &&
+            code == 0 && Paths::FileExists(Paths::Join(dir, L"qalmex.exe"));
     }
     ~InstalledProduct() {
         testing_support::RemoveTree(m_dir);
@@ -60,8 +61,8 @@ bool RunSilentCopy(const std::wstring& extra = std::wstring()) {
     CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), exe.c_str(), FALSE);
     CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
     DWORD code = 1;
-    bool ended = RunChild(L"\"" + exe + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken() + L" " + extra, 300000,
-                          &code);
+    bool ended =
+        RunChild(L"\"" + exe + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken() + L" " + extra, 300000, &code);
     testing_support::RemoveTree(dir);
     return ended && code == 0;
 }
@@ -97,7 +98,8 @@ void ListTree(const std::wstring& dir, std::vector<std::wstring>* entries) {
         if (!lstrcmpW(data.cFileName, L".") || !lstrcmpW(data.cFileName, L"..")) continue;
         std::wstring path = Paths::Join(dir, data.cFileName);
         entries->push_back(path);
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             ListTree(path, entries);
     } while (FindNextFileW(find.Get(), &data));
 }
@@ -136,7 +138,8 @@ TEST_F(RemovalSafetyE2ETest, LinksToUserFoldersAreNeverFollowed) {
         // Removed itself (Windows) or left as it is with a log line (Wine cannot remove a host link).
         EXPECT_TRUE(!Paths::Exists(l.link) ||
                     log.find("link " + WideToUtf8(l.link) + " cannot be removed, left as it is") != std::string::npos)
-            << WideToUtf8(l.link) << "\n" << log;
+            << WideToUtf8(l.link) << "\n"
+            << log;
         EXPECT_EQ(PendingFileRenames().find(l.target), std::wstring::npos) << WideToUtf8(l.target);
     }
     for (const wchar_t* gone : {L"qalmex.exe", L"Utils", L"skin\\default", L"plugins", L"config", L"wpres.pak"})
@@ -188,7 +191,8 @@ TEST_F(RemovalSafetyE2ETest, PathOutsideTheLogCodePageIsLoggedOnWholeLines) {
     EXPECT_GT(withPath, 10u);
     bool started = false, ended = false;
     for (const std::string& line : lines) {
-        started |= line.find("start delete all files in C:\\Program Files\\K") != std::string::npos && line.back() == '?';
+        started |=
+            line.find("start delete all files in C:\\Program Files\\K") != std::string::npos && line.back() == '?';
         ended |= line.find("end delete all files in C:\\Program Files\\K") != std::string::npos && line.back() == '?';
     }
     EXPECT_TRUE(started && ended);
@@ -262,7 +266,9 @@ TEST_F(RemovalSafetyE2ETest, ReportNamesWhatTheRunDid) {
     struct {
         const char* name;
         size_t size;
-    } lists[] = {{"removed", removed.size()}, {"scheduled", scheduled.size()}, {"left_alone", leftAlone.size()},
+    } lists[] = {{"removed", removed.size()},
+                 {"scheduled", scheduled.size()},
+                 {"left_alone", leftAlone.size()},
                  {"failed", failed.size()}};
     for (const auto& l : lists) {
         const cJSON* count = cJSON_GetObjectItemCaseSensitive(counts, l.name);
@@ -308,8 +314,8 @@ TEST_F(RemovalSafetyE2ETest, FirstStartLeavesTheReportToItsCopy) {
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
     std::wstring line = L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" /S /REPORT=report.json";
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, scratch.Path().c_str(), &si,
-                               &pi));
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, scratch.Path().c_str(), &si, &pi));
     ScopedHandle process(pi.hProcess), thread(pi.hThread);
     ASSERT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
     DWORD code = 1;

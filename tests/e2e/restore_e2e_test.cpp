@@ -54,7 +54,8 @@ bool ReadLink(const std::wstring& path, LinkFacts* facts) {
     ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) || FAILED(file->Load(path.c_str(), STGM_READ)))
+        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) ||
+        FAILED(file->Load(path.c_str(), STGM_READ)))
         return false;
     wchar_t buffer[MAX_PATH] = {};
     link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH);
@@ -84,7 +85,9 @@ public:
         return RunChild(L"\"" + Exe() + L"\" " + arguments, 300000, &code) && code == 0;
     }
     // Gone, or (the running program and what it loaded) scheduled for the restart.
-    bool RemovedItself() const { return !Paths::Exists(m_dir) || PendingFileRenames().find(m_dir) != std::wstring::npos; }
+    bool RemovedItself() const {
+        return !Paths::Exists(m_dir) || PendingFileRenames().find(m_dir) != std::wstring::npos;
+    }
 
 private:
     std::wstring m_dir;
@@ -114,9 +117,9 @@ protected:
     }
     void Install(const std::wstring& arguments) {
         DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\" " +
-                                 arguments,
-                             60000, &code));
+        ASSERT_TRUE(RunChild(
+            L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\" " + arguments,
+            60000, &code));
         ASSERT_EQ(code, 0u);
     }
     // What a damaged installation lacks: shortcuts, folders, uninstall entry and autorun.
@@ -183,7 +186,8 @@ protected:
     // The restore road runs without the 7-Zip library and never reaches the network library or the project.
     void ExpectRestoreRoadOnly(const TempCopy& copy) {
         const std::string log = LogText(), record = Record();
-        for (const char* line : {"pre init check failed", "init config failed", "start uninstall thread", "illegal call"})
+        for (const char* line :
+             {"pre init check failed", "init config failed", "start uninstall thread", "illegal call"})
             EXPECT_EQ(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_EQ(record.find("VarUZ.dll|loaded"), std::string::npos) << record;
         EXPECT_NE(WaitForTrayWindow(), nullptr) << "vorizar.exe was not started";
@@ -200,8 +204,8 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     const std::wstring foreignShortcut = Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"OtherProduct.lnk");
     ASSERT_TRUE(WriteFileBytes(foreignShortcut, "L"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"OtherProduct", L"other.exe"));
-    ASSERT_TRUE(
-        Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, L"s64", Registry::RegView::Native64));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, L"s64",
+                                      Registry::RegView::Native64));
     ASSERT_TRUE(Paths::Exists(TaskFile()));
     ASSERT_TRUE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"KorveliaLite.lnk")));
 

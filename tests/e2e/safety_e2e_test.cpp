@@ -100,9 +100,9 @@ protected:
         CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
         CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
         DWORD code = 1;
-        EXPECT_TRUE(RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S  /READYUNINSTALL  /CHK=" +
-                                 MakeCallerToken(),
-                             timeoutMs, &code))
+        EXPECT_TRUE(
+            RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken(),
+                     timeoutMs, &code))
             << "the run did not end in time";
         EXPECT_EQ(code, 0u);
         return dir;
@@ -163,8 +163,8 @@ TEST_F(SafetyE2ETest, InstallationDirectoryAtProtectedFoldersKillsAndDeletesNoth
 // "/S \"": the quote must not swallow the relaunch switches, or every copy starts the next one.
 TEST_F(SafetyE2ETest, UnbalancedQuoteRelaunchesOnce) {
     RunFirstStart(L"/S \"");
-    for (int i = 0; i < 600 && Log().find("CMainWnd::OnClose finish") == std::string::npos &&
-                    NewRelaunchDirectories().size() <= 1;
+    for (int i = 0;
+         i < 600 && Log().find("CMainWnd::OnClose finish") == std::string::npos && NewRelaunchDirectories().size() <= 1;
          ++i)
         Sleep(100);
     Sleep(2000);  // a wrongly relaunched copy would have started its own copy by now
@@ -213,9 +213,9 @@ TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
          [](const std::wstring& elsewhere) {
              Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, elsewhere);
          },
-         "relaunch: installation directory is not the product's, refused: " + WideToUtf8(notTheProduct.Path()) + "\r\n"},
-        {"7z.dll missing",
-         [](const std::wstring&) { DeleteFileW(Paths::Join(kInstallDir, L"Utils\\7z.dll").c_str()); },
+         "relaunch: installation directory is not the product's, refused: " + WideToUtf8(notTheProduct.Path()) +
+             "\r\n"},
+        {"7z.dll missing", [](const std::wstring&) { DeleteFileW(Paths::Join(kInstallDir, L"Utils\\7z.dll").c_str()); },
          "relaunch: copy of " + sevenZip + " failed, error = 2\r\n"},
         {"App Paths missing and no qalmex.exe",
          [](const std::wstring&) {
@@ -227,8 +227,8 @@ TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteFileW(LogPath().c_str());
-        ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue,
-                                          kInstallDir));
+        ASSERT_TRUE(
+            Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, kInstallDir));
         c.prepare(notTheProduct.Path());
 
         RunFirstStart(L"/S");

@@ -28,7 +28,8 @@ public:
         : m_dir(Paths::NewGuidTempName(Paths::TempDirectory())) {
         CreateDirectoryW(m_dir.c_str(), nullptr);
         CopyFileW(exe.c_str(), Path().c_str(), FALSE);
-        if (withSevenZip) CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(m_dir, L"7z.dll").c_str(), FALSE);
+        if (withSevenZip)
+            CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(m_dir, L"7z.dll").c_str(), FALSE);
     }
     ~TempCopy() { testing_support::RemoveTree(m_dir); }
     std::wstring Path() const { return Paths::Join(m_dir, L"Uninstall.exe"); }
@@ -65,20 +66,31 @@ TEST_F(UninstallE2ETest, SilentRunRemovesTheProductAndKeepsForeignEntries) {
     TempCopy copy;
     ASSERT_TRUE(copy.RunSilent(MakeCallerToken()));
 
-    for (const wchar_t* gone : {L"qalmex.exe", L"vorizar.exe", L"Orbwpapp.exe", L"OrbwpCore.dll", L"Utils",
-                                L"skin", L"plugins", L"config", L"config.set", L"wpres.pak", L"logs"})
-        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << "left: " << std::string(gone, gone + wcslen(gone));
+    for (const wchar_t* gone : {L"qalmex.exe", L"vorizar.exe", L"Orbwpapp.exe", L"OrbwpCore.dll", L"Utils", L"skin",
+                                L"plugins", L"config", L"config.set", L"wpres.pak", L"logs"})
+        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone)))
+            << "left: " << std::string(gone, gone + wcslen(gone));
     for (const wchar_t* kept : {L"UserNotes.txt", L"OtherVendor", L"foreign_tool.exe"})
-        EXPECT_TRUE(Paths::Exists(Paths::Join(kInstallDir, kept))) << "removed: " << std::string(kept, kept + wcslen(kept));
+        EXPECT_TRUE(Paths::Exists(Paths::Join(kInstallDir, kept)))
+            << "removed: " << std::string(kept, kept + wcslen(kept));
 
     std::string log = Log();
     EXPECT_EQ(log.find("illegal call"), std::string::npos);
-    const char* inOrder[] = {"start uninstall thread...", "start call program", "start close all processes",
-                             "remove desktop shortcuts", "remove start menu shortcuts", "remove cef cache",
-                             "remove file by registry", "remove registry", "remove autorun",
-                             "start delete all files in C:\\Program Files\\Korvelia", "File NOT exists in xml: ",
+    const char* inOrder[] = {"start uninstall thread...",
+                             "start call program",
+                             "start close all processes",
+                             "remove desktop shortcuts",
+                             "remove start menu shortcuts",
+                             "remove cef cache",
+                             "remove file by registry",
+                             "remove registry",
+                             "remove autorun",
+                             "start delete all files in C:\\Program Files\\Korvelia",
+                             "File NOT exists in xml: ",
                              "end delete all files in C:\\Program Files\\Korvelia",
-                             "start uninstall DerurorudizoVE.", "start create runonce bat", "re unistinfo ret=",
+                             "start uninstall DerurorudizoVE.",
+                             "start create runonce bat",
+                             "re unistinfo ret=",
                              "CMainWnd::OnClose finish"};
     size_t at = 0;
     for (const char* line : inOrder) {

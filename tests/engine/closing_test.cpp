@@ -74,7 +74,8 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
     CloseAllPrograms(config.get(), InstallDir());
 
     for (HANDLE process : {engine, mainProgram, tray, elsewhere}) EXPECT_TRUE(Ended(process));
-    for (HANDLE process : {spared, sibling}) EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    for (HANDLE process : {spared, sibling})
+        EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     std::vector<std::string> records = Records();
     EXPECT_NE(FindLine(records, "OrbWallPaperCtrlCls|quit message"), -1);
     EXPECT_NE(FindLine(records, "QalmexMainWndCls|WM_COMMAND 40011"), -1);
@@ -188,11 +189,15 @@ TEST(KillTargetTest, DirectoriesThatAreOrHoldProtectedFoldersAreRefused) {
         std::wstring dir;
         bool refused;
     } cases[] = {
-        {L"C:\\Program Files", true},         {L"C:\\Windows\\System32", true},
-        {L"C:\\users", true},                 {L"C:\\ProgramData", true},
+        {L"C:\\Program Files", true},
+        {L"C:\\Windows\\System32", true},
+        {L"C:\\users", true},
+        {L"C:\\ProgramData", true},
         {Paths::ParentDirectory(Paths::ParentDirectory(temp)), true},  // holds the temporary directory
-        {L"relative\\dir", true},             {L"C:\\Program Files\\Korvelia", false},
-        {scratch.Path(), false},              {L"C:\\Program Files (x86)\\Korvelia\\", false},
+        {L"relative\\dir", true},
+        {L"C:\\Program Files\\Korvelia", false},
+        {scratch.Path(), false},
+        {L"C:\\Program Files (x86)\\Korvelia\\", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsRefusedKillDirectory(c.dir), c.refused) << WideToUtf8(c.dir);
 }

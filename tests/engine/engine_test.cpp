@@ -52,7 +52,8 @@ TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
         testing_support::WriteFileBytes(installDir / (L"file" + std::to_wstring(i) + L".dat"), "x");
     std::wstring signedSource = Paths::Join(testing_support::BinDir(), L"7z.dll");
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(CopyFileW(signedSource.c_str(), (installDir / (L"signed" + std::to_wstring(i) + L".dll")).c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileW(signedSource.c_str(), (installDir / (L"signed" + std::to_wstring(i) + L".dll")).c_str(), FALSE));
 
     ASSERT_TRUE(CreateUIThreadWindow());
     RecordingCallback callback;

@@ -139,7 +139,8 @@ TEST_F(HelperCallTest, GameCenterLibraryFirstProgramAsFallback) {
 
     RunGameCenterHelper(InstallDir(), false);
     EXPECT_EQ(Records(), (std::vector<std::string>{"zyrgamecenter_korvel.exe|/S /PID=korvel /NOUNINSTALL"}));
-    EXPECT_NE(LogText().find("Call exe:" + WideToUtf8(program) + ",param:/S /PID=korvel /NOUNINSTALL"), std::string::npos);
+    EXPECT_NE(LogText().find("Call exe:" + WideToUtf8(program) + ",param:/S /PID=korvel /NOUNINSTALL"),
+              std::string::npos);
 
     Place(kSignedLib, L"Utils\\zyrgamecenter_korvel.dll");
     RunGameCenterHelper(InstallDir(), true);
@@ -184,9 +185,9 @@ TEST_F(HelperCallTest, RunListAnswersRegtestAndSignatures) {
     EXPECT_NE(log.find("CallDllInterfaceEx return value=short\n"), std::string::npos);
     EXPECT_NE(log.find("Regtest, no need to check sign."), std::string::npos);
     EXPECT_NE(log.find("file extension:.txt"), std::string::npos);
-    EXPECT_NE(
-        log.find("call exe begin, path=[" + WideToUtf8(InInstall(L"unsigned.exe")) + "] ,cmd=[/quiet --PRODUCT= --PID=]"),
-        std::string::npos);
+    EXPECT_NE(log.find("call exe begin, path=[" + WideToUtf8(InInstall(L"unsigned.exe")) +
+                       "] ,cmd=[/quiet --PRODUCT= --PID=]"),
+              std::string::npos);
 }
 
 TEST_F(HelperCallTest, FilePeProtectionAndGuardCalls) {
@@ -210,8 +211,9 @@ TEST_F(HelperCallTest, FilePeProtectionAndGuardCalls) {
               (std::vector<std::string>{"OrbwpCore.dll|Uninst core", "vorizar.exe|/uninstall /product=korvel",
                                         "Tessmar12.dll|Uninst ",
                                         "zuzirod.exe|/UnInstallDesk /LockHomePagePath=\"" + guard + "\" /Pid=korvel"}));
-    EXPECT_NE(LogText().find("file[" + WideToUtf8(InstallDir()) + "\\wallpaperhelper\\Tessmar12.dll] check sign fail.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        LogText().find("file[" + WideToUtf8(InstallDir()) + "\\wallpaperhelper\\Tessmar12.dll] check sign fail.\n"),
+        std::string::npos);
 }
 
 TEST_F(HelperCallTest, PluginLauncherRunsUncheckedOnlyWithUninstallParameters) {
@@ -246,7 +248,8 @@ TEST_F(HelperCallTest, ExportCallsEndAtTheirBound) {
         auto uninst = reinterpret_cast<Export>(GetProcAddress(module, "Uninst"));
         ASSERT_NE(uninst, nullptr);
         const ULONGLONG before = GetTickCount64();
-        bool ended = CallExportWithBound(c.library.c_str(), [uninst] { uninst(L"arg"); }, module, 3000);
+        bool ended = CallExportWithBound(
+            c.library.c_str(), [uninst] { uninst(L"arg"); }, module, 3000);
         const ULONGLONG took = GetTickCount64() - before;
         EXPECT_EQ(ended, c.ends) << WideToUtf8(c.library);
         EXPECT_LT(took, 15000u) << WideToUtf8(c.library);
@@ -255,8 +258,9 @@ TEST_F(HelperCallTest, ExportCallsEndAtTheirBound) {
         }
     }
     EXPECT_EQ(Records(), (std::vector<std::string>{"hanging.dll|Uninst entered arg", "fine.dll|Uninst arg"}));
-    EXPECT_NE(LogText().find("call dll func timeout (3000 ms), path=[" + WideToUtf8(InInstall(L"hang.dll")) + "], going on"),
-              std::string::npos);
+    EXPECT_NE(
+        LogText().find("call dll func timeout (3000 ms), path=[" + WideToUtf8(InInstall(L"hang.dll")) + "], going on"),
+        std::string::npos);
     EXPECT_EQ(LogText().find("fine.dll], going on"), std::string::npos);
 }
 

@@ -47,7 +47,8 @@ bool ReadLink(const std::wstring& path, LinkFacts* facts) {
     ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) || FAILED(file->Load(path.c_str(), STGM_READ)))
+        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) ||
+        FAILED(file->Load(path.c_str(), STGM_READ)))
         return false;
     wchar_t buffer[MAX_PATH] = {};
     link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH);
@@ -97,7 +98,8 @@ TEST_F(ShortcutTest, RemovalTakesTheProductsShortcutsAndFoldersOnly) {
     for (const std::wstring& file :
          {Paths::Join(userDesktop, L"KorveliaLite.lnk"), Paths::Join(CommonDesktop(), L"Orb壁纸.lnk"),
           Paths::Join(userDesktop, L"Other.lnk"), Paths::Join(programs, L"Korvelia\\Korvelia.lnk"),
-          Paths::Join(programs, L"Orb安全中心\\Orb壁纸\\Orb壁纸.lnk"), Paths::Join(programs, L"Orb安全中心\\Other\\x.lnk")}) {
+          Paths::Join(programs, L"Orb安全中心\\Orb壁纸\\Orb壁纸.lnk"),
+          Paths::Join(programs, L"Orb安全中心\\Other\\x.lnk")}) {
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(file).c_str(), nullptr);
         ASSERT_TRUE(WriteFileBytes(file, "L"));
     }
@@ -119,7 +121,8 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
     const std::wstring ini = m_scratch / L"config.set";
     ASSERT_TRUE(WriteFileBytes(ini, "[auto_run]\r\nopen=1\r\n"));
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
-        ASSERT_TRUE(Registry::WriteString(root, Product::kRunKey, Product::kAutorunName, L"\"C:\\p\\vorizar.exe\" /autorun"));
+        ASSERT_TRUE(
+            Registry::WriteString(root, Product::kRunKey, Product::kAutorunName, L"\"C:\\p\\vorizar.exe\" /autorun"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"w"));
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"ForeignApp", L"f"));
     if (Is64BitOs()) {
@@ -163,7 +166,8 @@ TEST_F(ShortcutTest, SetAutorunMakesATaskOrFallsBackToTheRunValue) {
         } else {
             // The task service refused the logon task: the HKLM value carries the command instead.
             EXPECT_NE(log.find("Add auto run register, " + WideToUtf8(program) + "\r\n"), std::string::npos) << log;
-            EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName), L"\"" + program + L"\" /autorun --from=task");
+            EXPECT_EQ(RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName),
+                      L"\"" + program + L"\" /autorun --from=task");
         }
     }
     EXPECT_TRUE(SetAutorun(false, program));
@@ -189,14 +193,16 @@ protected:
     std::wstring MainProgram() { return m_scratch / L"qalmex.exe"; }
     std::wstring EntryValue(const wchar_t* name) {
         std::wstring value;
-        return Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, name, &value) ? value : L"<absent>";
+        return Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, name, &value) ? value
+                                                                                                   : L"<absent>";
     }
     void ExpectLink(const std::wstring& path, const std::wstring& target, int iconIndex) {
         LinkFacts facts;
         ASSERT_TRUE(ReadLink(path, &facts)) << WideToUtf8(path);
         EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << WideToUtf8(facts.target);
         EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), m_scratch.Path().c_str()), 0) << WideToUtf8(facts.workingDir);
-        EXPECT_EQ(_wcsicmp(LongPath(facts.iconPath).c_str(), LongPath(target).c_str()), 0) << WideToUtf8(facts.iconPath);
+        EXPECT_EQ(_wcsicmp(LongPath(facts.iconPath).c_str(), LongPath(target).c_str()), 0)
+            << WideToUtf8(facts.iconPath);
         EXPECT_EQ(facts.iconIndex, iconIndex);
     }
 };
@@ -223,7 +229,8 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
         Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
         Register(c.productName, c.channel);
         // A shortcut of the other branding goes first.
-        ASSERT_TRUE(WriteFileBytes(Paths::Join(Folder(CSIDL_DESKTOPDIRECTORY), c.iconIndex ? L"Orb壁纸.lnk" : L"Korvelia.lnk"), "L"));
+        ASSERT_TRUE(WriteFileBytes(
+            Paths::Join(Folder(CSIDL_DESKTOPDIRECTORY), c.iconIndex ? L"Orb壁纸.lnk" : L"Korvelia.lnk"), "L"));
 
         CProductRestore restore;
         restore.RestoreProduct();
@@ -250,7 +257,8 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
         // Every value carries its terminating NUL, the empty ones too.
         for (const wchar_t* name : {L"DisplayName", L"InstallLocation", L"URLInfoAbout"}) {
             ScopedRegKey key;
-            ASSERT_EQ(Registry::OpenKey(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+            ASSERT_EQ(Registry::OpenKey(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, KEY_QUERY_VALUE, &key),
+                      ERROR_SUCCESS);
             DWORD type = 0, bytes = 0;
             ASSERT_EQ(RegQueryValueExW(key.Get(), name, nullptr, &type, nullptr, &bytes), ERROR_SUCCESS);
             EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
@@ -274,8 +282,10 @@ TEST_F(RestoreTest, MissingMainProgramOrDirectoryCreatesNothing) {
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey));
     EXPECT_TRUE(gone.EnableAutorun());
     const std::string log = LogText();
-    EXPECT_TRUE(log.find("Add auto run task schedule success, " + WideToUtf8(m_scratch / L"gone\\vorizar.exe")) != std::string::npos ||
-                RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName) == L"\"" + (m_scratch / L"gone\\vorizar.exe") + L"\" /autorun --from=task")
+    EXPECT_TRUE(log.find("Add auto run task schedule success, " + WideToUtf8(m_scratch / L"gone\\vorizar.exe")) !=
+                    std::string::npos ||
+                RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName) ==
+                    L"\"" + (m_scratch / L"gone\\vorizar.exe") + L"\" /autorun --from=task")
         << log;
 }
 

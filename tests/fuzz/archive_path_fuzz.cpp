@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A relative path of plain components: no drive, stream or root, no empty, "." or ".." component
     // (nor one of dots and blanks only, which Windows shortens to ".."), '\' as the only separator.
-    FUZZ_CHECK(!relative.empty() && relative.find(L':') == std::wstring::npos && relative.find(L'/') == std::wstring::npos);
+    FUZZ_CHECK(!relative.empty() && relative.find(L':') == std::wstring::npos &&
+               relative.find(L'/') == std::wstring::npos);
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find(L'\\', start);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string decoded;
     if (Base64Decode(input, &decoded)) {
-        size_t padding = input.size() >= 2 && input[input.size() - 2] == '=' ? 2 : !input.empty() && input.back() == '=';
+        size_t padding =
+            input.size() >= 2 && input[input.size() - 2] == '=' ? 2 : !input.empty() && input.back() == '=';
         FUZZ_CHECK(input.size() % 4 == 0);
         FUZZ_CHECK(decoded.size() == input.size() / 4 * 3 - padding);
         std::string again;

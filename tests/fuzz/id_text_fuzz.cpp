@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // IDENTIFY words from the same bytes, over any range inside them.
     std::vector<uint16_t> words;
-    for (size_t i = 0; i + 1 < value.size(); i += 2) words.push_back(uint16_t(uint8_t(value[i]) << 8 | uint8_t(value[i + 1])));
+    for (size_t i = 0; i + 1 < value.size(); i += 2)
+        words.push_back(uint16_t(uint8_t(value[i]) << 8 | uint8_t(value[i + 1])));
     if (!words.empty()) {
         size_t from = first % words.size(), to = last % words.size();
         if (from > to) std::swap(from, to);

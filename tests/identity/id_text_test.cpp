@@ -101,9 +101,9 @@ TEST(IdTextTest, StoredMid2Validation) {
     EXPECT_FALSE(IsRandomMid2(text));
     std::string upper = text;
     for (char& c : upper) c = char(toupper(c));
-    EXPECT_TRUE(IsValidStoredMid2(text.substr(0, 42) + upper.substr(42)));  // the check digits in any case
+    EXPECT_TRUE(IsValidStoredMid2(text.substr(0, 42) + upper.substr(42)));   // the check digits in any case
     EXPECT_FALSE(IsValidStoredMid2(upper.substr(0, 42) + text.substr(42)));  // the check covers the characters
-    EXPECT_FALSE(IsValidStoredMid2(text.substr(0, 43)));  // 43 characters
+    EXPECT_FALSE(IsValidStoredMid2(text.substr(0, 43)));                     // 43 characters
     EXPECT_FALSE(IsValidStoredMid2(text + "0"));
     std::string badCheck = text;
     badCheck[43] = badCheck[43] == '0' ? '1' : '0';
@@ -140,8 +140,10 @@ TEST(IdTextTest, StorageSerialDecoding) {
         {"31534241", "S1AB"},      // hexadecimal of the swapped serial "1SBA"
         {"4 34", "4@"},            // a blank counts as 0: 0x40 '@', 0x34 '4'
         {"1234ABCD", "2143BADC"},  // 0x12 is unprintable: taken as stored, then swapped
-        {"AB\x01" "CD", "BA"},     // up to the first unprintable character
-        {"ABC", "BAC"},            // odd length is not hexadecimal
+        {"AB\x01"
+         "CD",
+         "BA"},          // up to the first unprintable character
+        {"ABC", "BAC"},  // odd length is not hexadecimal
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeStorageSerial(c.raw), c.serial) << c.raw;

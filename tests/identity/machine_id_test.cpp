@@ -28,9 +28,7 @@ std::wstring ReadValue(const wchar_t* key, const wchar_t* name, RegView view) {
     return Registry::ReadString(HKEY_LOCAL_MACHINE, key, name, &value, 0, view) ? value : L"<absent>";
 }
 
-bool IsLowerHex(const std::string& text) {
-    return text.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
+bool IsLowerHex(const std::string& text) { return text.find_first_not_of("0123456789abcdef") == std::string::npos; }
 
 class MachineIdTest : public ::testing::Test {
 protected:

@@ -26,8 +26,8 @@ protected:
 };
 
 TEST(ActivityDefaultTest, MakersOwnChannelsDefaultToOne) {
-    for (const wchar_t* listed : {L"korvel_home", L"KORVEL_HOME", L"Orbsafe", L"qalm", L"brendale", L"orbse",
-                                  L"system", L"SYSTEM_7", L"Systemx"})
+    for (const wchar_t* listed : {L"korvel_home", L"KORVEL_HOME", L"Orbsafe", L"qalm", L"brendale", L"orbse", L"system",
+                                  L"SYSTEM_7", L"Systemx"})
         EXPECT_EQ(DefaultActivityResult(listed), 1u) << WideToUtf8(listed);
     for (const wchar_t* other : {L"", L"sys", L"orbwp_main", L"qalm2", L" qalm", L"syste"})
         EXPECT_EQ(DefaultActivityResult(other), 0u) << WideToUtf8(other);
@@ -61,7 +61,8 @@ TEST_F(ActivityTest, ReportIsDecipheredByTheServiceAndKnownMachineGivesOne) {
         EXPECT_EQ(requests[0].body.rfind("data=", 0), 0u);
         // This test program has no version resource: modver is empty.
         EXPECT_EQ(requests[0].decoded, std::string(R"({"type":"set","pid":")") + c.pidJson + R"(","mid":")" + mid +
-                                           R"(","mid2":")" + mid2 + R"(","appver":"6.3.12.1010","modver":"","appname":"wp"})");
+                                           R"(","mid2":")" + mid2 +
+                                           R"(","appver":"6.3.12.1010","modver":"","appname":"wp"})");
     }
 }
 
@@ -78,7 +79,7 @@ TEST_F(ActivityTest, AnswersThatDoNotNameTheMachineGiveZero) {
 
 TEST_F(ActivityTest, FailedOrOversizedAnswersGiveTheDefault) {
     for (const char* answer : {R"({"mode":"huge"})", R"({"mode":"truncated","body":"abcdefgh"})",
-                             R"({"mode":"json","status":503,"body":{"errno":1}})"}) {
+                               R"({"mode":"json","status":503,"body":{"errno":1}})"}) {
         SCOPED_TRACE(answer);
         ASSERT_TRUE(service_client::SetAnswer("/pc/ud/dogsun", answer));
         ULONGLONG start = GetTickCount64();

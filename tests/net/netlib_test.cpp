@@ -86,8 +86,9 @@ TEST_F(NetLibTest, DataFieldsMakeAMultipartBody) {
     EXPECT_NE(body.find("name=\"shot\"; filename=\"shot.png\"\r\nContent-Type: image/png\r\n\r\nPNGDATA\r\n"),
               std::string::npos)
         << body;
-    EXPECT_NE(body.find("name=\"raw\"; filename=\"dump.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n\x01\x02"),
-              std::string::npos);
+    EXPECT_NE(
+        body.find("name=\"raw\"; filename=\"dump.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n\x01\x02"),
+        std::string::npos);
 }
 
 TEST_F(NetLibTest, ReleaseFromInsideTheCallbackAndDetachBeforeTheEnd) {
@@ -122,8 +123,8 @@ TEST_F(NetLibTest, BadAnswersEndWithinTheirBounds) {
         {R"({"mode":"raw","body":"{\"errno\":0,\"data\":"})", kHttpFinished},  // malformed JSON is still an answer
         {R"({"mode":"raw","body":"<html>no json here</html>"})", kHttpFinished},
         {R"({"mode":"truncated","body":"{\"errno\":0,\"data\":\"3,1\"}"})", kHttpFailed},
-        {R"({"mode":"huge"})", kHttpFailed},      // 100 MB declared: over the answer cap
-        {R"({"mode":"endless"})", kHttpFailed},   // never ends: the total bound cuts it
+        {R"({"mode":"huge"})", kHttpFailed},               // 100 MB declared: over the answer cap
+        {R"({"mode":"endless"})", kHttpFailed},            // never ends: the total bound cuts it
         {R"({"mode":"silent","delay":30})", kHttpFailed},  // never answers: the receive bound
         {R"({"mode":"json","status":500,"body":{"errno":1}})", kHttpFailed},
     };

@@ -63,8 +63,8 @@ TEST_F(RemoteConfigTest, OptionsAnswersGiveTheirLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        ASSERT_TRUE(SetAnswer("/live/intf/getUninstallOptions", std::string(R"({"mode":"raw","body":)") +
-                                                                     "\"" + Escape(c.body) + "\"}"));
+        ASSERT_TRUE(SetAnswer("/live/intf/getUninstallOptions",
+                              std::string(R"({"mode":"raw","body":)") + "\"" + Escape(c.body) + "\"}"));
         std::vector<int> options;
         EXPECT_EQ(AskOptions(&options), c.answered);
         EXPECT_EQ(options, c.options);
@@ -94,8 +94,8 @@ TEST_F(RemoteConfigTest, BadOrMissingAnswersKeepTheDefaultsWithinTwoSeconds) {
 }
 
 TEST_F(RemoteConfigTest, SilentServiceGivesTheDefaultsAfterTwoSecondsAndALateAnswerStillCounts) {
-    ASSERT_TRUE(SetAnswer("/live/intf/getUninstallOptions",
-                          R"({"mode":"slow","delay":3,"body":{"errno":0,"data":"3,1"}})"));
+    ASSERT_TRUE(
+        SetAnswer("/live/intf/getUninstallOptions", R"({"mode":"slow","delay":3,"body":{"errno":0,"data":"3,1"}})"));
     UninstallFeedbackConfig config;
     config.RequestOptions();
     std::vector<int> options;
@@ -193,14 +193,16 @@ private:
 
 TEST_F(RemoteConfigTest, QuestionnaireAnswerIsStoredOnlyWhenEnabled) {
     CountedConfig config;
-    ASSERT_TRUE(SetAnswer("/live/intf/GetConfig",
-                          R"({"mode":"json","body":{"errno":0,"data":{"uninstall_questionnaire":{"status":1,"url":"http://n"}}}})"));
+    ASSERT_TRUE(SetAnswer(
+        "/live/intf/GetConfig",
+        R"({"mode":"json","body":{"errno":0,"data":{"uninstall_questionnaire":{"status":1,"url":"http://n"}}}})"));
     config.RequestConfig();
     ASSERT_TRUE(config.WaitForAnswer());
     EXPECT_EQ(config.GetQuestionnaireUrl(), L"") << "a number status gives no questionnaire";
 
-    ASSERT_TRUE(SetAnswer("/live/intf/GetConfig",
-                          R"({"mode":"json","body":{"errno":0,"data":{"uninstall_questionnaire":{"status":"1","url":"survey.example/k"}}}})"));
+    ASSERT_TRUE(SetAnswer(
+        "/live/intf/GetConfig",
+        R"({"mode":"json","body":{"errno":0,"data":{"uninstall_questionnaire":{"status":"1","url":"survey.example/k"}}}})"));
     config.RequestConfig();
     ASSERT_TRUE(config.WaitForAnswer());
     EXPECT_EQ(config.GetQuestionnaireUrl(), L"survey.example/k");

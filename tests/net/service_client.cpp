@@ -29,9 +29,9 @@ bool Exchange(const wchar_t* verb, const std::wstring& path, const std::string& 
     Internet session(WinHttpOpen(L"korvel-tests", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0));
     if (!session.handle) return false;
     Internet connection(WinHttpConnect(session.handle, host.c_str(), port, 0));
-    Internet request(connection.handle ? WinHttpOpenRequest(connection.handle, verb, path.c_str(), nullptr, nullptr,
-                                                            nullptr, 0)
-                                       : nullptr);
+    Internet request(connection.handle
+                         ? WinHttpOpenRequest(connection.handle, verb, path.c_str(), nullptr, nullptr, nullptr, 0)
+                         : nullptr);
     if (!request.handle) return false;
     void* data = body.empty() ? nullptr : const_cast<char*>(body.data());
     if (!WinHttpSendRequest(request.handle, nullptr, 0, data, static_cast<DWORD>(body.size()),

@@ -199,12 +199,19 @@ TEST(LifetimeReportTest, DaysInstalledCountsWholeCalendarDays) {
         const wchar_t* installDate;
         int days;
     } cases[] = {
-        {L"2026-11-12 14:51:15", 30},  {L"2026-12-12 23:59:59", 0},  {L"2025-12-12 00:00:00", 365},
-        {L"2026-12-11 23:59:59", 1},   {L"2026-02-31 10:00:00", 0},  {L"1969-12-31 10:00:00", 0},
-        {L"2026-11-12", 0},            {L"", 0},                     {L"2027-01-01 00:00:00", -20},
+        {L"2026-11-12 14:51:15", 30},
+        {L"2026-12-12 23:59:59", 0},
+        {L"2025-12-12 00:00:00", 365},
+        {L"2026-12-11 23:59:59", 1},
+        {L"2026-02-31 10:00:00", 0},
+        {L"1969-12-31 10:00:00", 0},
+        {L"2026-11-12", 0},
+        {L"", 0},
+        {L"2027-01-01 00:00:00", -20},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DaysInstalled(c.installDate, today), c.days) << std::string(c.installDate, c.installDate + wcslen(c.installDate));
+        EXPECT_EQ(DaysInstalled(c.installDate, today), c.days)
+            << std::string(c.installDate, c.installDate + wcslen(c.installDate));
 }
 
 TEST(LifetimeReportTest, InstallDateIsEscapedForTheUrl) {

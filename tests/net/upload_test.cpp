@@ -17,7 +17,9 @@ namespace {
 
 using testing_support::BinDir;
 
-std::wstring FeedbackUrl() { return std::wstring(L"http://") + ServiceHosts::Feedback() + L"/inst/uninst.php?from=korvel"; }
+std::wstring FeedbackUrl() {
+    return std::wstring(L"http://") + ServiceHosts::Feedback() + L"/inst/uninst.php?from=korvel";
+}
 
 class UploadTest : public ::testing::Test {
 protected:
@@ -105,8 +107,9 @@ TEST_F(UploadTest, FieldsGoInListOrderAndUnusableOnesAreSkipped) {
     const std::string& body = requests[0].body;
     size_t note = body.find("name=\"note\"\r\n\r\nhello\r\n");
     size_t shot = body.find("name=\"shot\"; filename=\"Shot.JPG\"\r\nContent-Type: image/jpeg\r\n\r\nJPEGBYTES\r\n");
-    size_t dump = body.find("name=\"dump\"; filename=\"dump.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n"
-                            "\x10\x20\x30\r\n");
+    size_t dump = body.find(
+        "name=\"dump\"; filename=\"dump.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n"
+        "\x10\x20\x30\r\n");
     ASSERT_NE(note, std::string::npos) << body;
     ASSERT_NE(shot, std::string::npos) << body;
     ASSERT_NE(dump, std::string::npos) << body;

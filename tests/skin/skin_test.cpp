@@ -25,12 +25,12 @@ struct Picture {
 
 // The toolkit's image table: sizes of whole strips.
 constexpr Picture kTable[] = {
-    {237, 3, 319, 40},   {238, 3, 54, 18},    {239, 8, 144, 18},   {240, 8, 112, 14},   {241, 3, 319, 40},
-    {242, 3, 288, 32},   {244, 1, 542, 255},  {245, 8, 160, 20},   {246, 1, 10, 30},    {247, 1, 489, 23},
-    {248, 1, 489, 23},   {252, 1, 60, 60},    {300, 1, 542, 360},  {301, 3, 54, 18},    {302, 3, 60, 6},
-    {304, 3, 889, 41},   {305, 1, 542, 468},  {306, 1, 542, 380},  {307, 3, 288, 32},   {308, 8, 1600, 108},
-    {309, 8, 1600, 108}, {310, 8, 1600, 108}, {311, 8, 1600, 108}, {312, 1, 76, 76},    {313, 1, 404, 264},
-    {314, 1, 543, 416},  {315, 1, 479, 223},  {316, 3, 69, 23},    {319, 1, 540, 341},  {320, 1, 96, 96},
+    {237, 3, 319, 40},   {238, 3, 54, 18},    {239, 8, 144, 18},   {240, 8, 112, 14},  {241, 3, 319, 40},
+    {242, 3, 288, 32},   {244, 1, 542, 255},  {245, 8, 160, 20},   {246, 1, 10, 30},   {247, 1, 489, 23},
+    {248, 1, 489, 23},   {252, 1, 60, 60},    {300, 1, 542, 360},  {301, 3, 54, 18},   {302, 3, 60, 6},
+    {304, 3, 889, 41},   {305, 1, 542, 468},  {306, 1, 542, 380},  {307, 3, 288, 32},  {308, 8, 1600, 108},
+    {309, 8, 1600, 108}, {310, 8, 1600, 108}, {311, 8, 1600, 108}, {312, 1, 76, 76},   {313, 1, 404, 264},
+    {314, 1, 543, 416},  {315, 1, 479, 223},  {316, 3, 69, 23},    {319, 1, 540, 341}, {320, 1, 96, 96},
     {321, 1, 85, 80},    {322, 1, 540, 463},  {323, 3, 288, 32},
 };
 
@@ -120,7 +120,8 @@ using ScopedModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleClose
 
 ScopedModule LoadUninstallerResources() {
     const std::wstring path = testing_support::BinDir() + L"\\Uninstall.exe";
-    return ScopedModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    return ScopedModule(
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
 void ExpectWholeTable(HMODULE module) {
@@ -148,9 +149,7 @@ int Alpha(UINT32 argb) { return static_cast<int>(argb >> 24); }
 
 }  // namespace
 
-TEST(SkinTest, EveryPictureOfTheTableDecodesAtItsSizeFromThisBinary) {
-    ExpectWholeTable(GetModuleHandleW(nullptr));
-}
+TEST(SkinTest, EveryPictureOfTheTableDecodesAtItsSizeFromThisBinary) { ExpectWholeTable(GetModuleHandleW(nullptr)); }
 
 TEST(SkinTest, UninstallerCarriesEveryPictureAtItsSize) {
     ScopedModule module = LoadUninstallerResources();

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 struct Names {
     std::wstring desktopShortcut;
     std::wstring programsFolder;
@@ -49,7 +48,8 @@ bool RegisterAutorunTask(const std::wstring& program) {
     ComPtr<IExecAction> exec;
     VARIANT empty;
     VariantInit(&empty);
-    BSTR root = SysAllocString(L"\\"), name = SysAllocString(Product::kAutorunName), path = SysAllocString(program.c_str());
+    BSTR root = SysAllocString(L"\\"), name = SysAllocString(Product::kAutorunName),
+         path = SysAllocString(program.c_str());
     bool ok = SUCCEEDED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                          service.ReceiveVoid())) &&
               SUCCEEDED(service->Connect(empty, empty, empty, empty)) &&
@@ -93,16 +93,20 @@ int InstallProductEntries(const InstallOptions& options, std::vector<std::wstrin
     count(SaveShortcut(uninstaller, Paths::Join(folder, names.uninstallShortcut)), folder);
 
     const std::pair<const wchar_t*, std::wstring> entry[] = {
-        {L"DisplayIcon", mainProgram},     {L"DisplayName", L"Korvelia"},  {L"DisplayVersion", L"6.3.12.1010"},
-        {L"InstallLocation", options.installDir}, {L"Publisher", L"Korvelia"}, {L"UninstallString", uninstaller},
+        {L"DisplayIcon", mainProgram},       {L"DisplayName", L"Korvelia"},
+        {L"DisplayVersion", L"6.3.12.1010"}, {L"InstallLocation", options.installDir},
+        {L"Publisher", L"Korvelia"},         {L"UninstallString", uninstaller},
     };
     for (const auto& value : entry)
-        count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, value.first, value.second), Product::kUninstallEntryKey);
+        count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey, value.first, value.second),
+              Product::kUninstallEntryKey);
 
     const std::wstring tray = Paths::Join(options.installDir, L"vorizar.exe");
     const std::wstring autorun = L"\"" + tray + L"\" /autorun --from=task";
-    count(Registry::WriteString(HKEY_CURRENT_USER, Product::kRunKey, Product::kAutorunName, autorun), L"HKCU Run value");
-    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, autorun), L"HKLM Run value");
+    count(Registry::WriteString(HKEY_CURRENT_USER, Product::kRunKey, Product::kAutorunName, autorun),
+          L"HKCU Run value");
+    count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, Product::kAutorunName, autorun),
+          L"HKLM Run value");
     count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun"),
           L"HKLM Run value wpapp");
     count(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", L"\"" + mainProgram + L"\" /autorun",

@@ -20,8 +20,8 @@ CLayerImageCtrl* CControlBuilder::Picture(int id, const RECT& rect, int imageId,
     return picture;
 }
 
-CLayerLabelCtrl* CControlBuilder::Label(int id, const RECT& rect, const std::wstring& text, COLORREF color,
-                                        int fontId, int flags) {
+CLayerLabelCtrl* CControlBuilder::Label(int id, const RECT& rect, const std::wstring& text, COLORREF color, int fontId,
+                                        int flags) {
     auto* label = Adopt(new CLayerLabelCtrl, id, rect);
     label->SetFont(CSkinResources::Instance()->GetFont(fontId));
     label->SetTextColor(color, FALSE);

@@ -18,8 +18,8 @@ public:
     CLayerImageCtrl* Picture(int id, const RECT& rect, int imageId, const RECT* centre = nullptr);
     CLayerLabelCtrl* Label(int id, const RECT& rect, const std::wstring& text, COLORREF color, int fontId, int flags);
     // `imageId` -1: a button of text only.
-    CLayerButtonCtrl* Button(int id, const RECT& rect, int imageId, const std::wstring& text = L"",
-                             COLORREF color = 0, int fontId = -1);
+    CLayerButtonCtrl* Button(int id, const RECT& rect, int imageId, const std::wstring& text = L"", COLORREF color = 0,
+                             int fontId = -1);
     CLayerCheckboxCtrl* Checkbox(int id, const RECT& rect, int imageId, const std::wstring& text, COLORREF color,
                                  int fontId, BOOL checked);
     CLayerProgress* Progress(int id, const RECT& rect, int backgroundId, int barId);

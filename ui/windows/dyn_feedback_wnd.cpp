@@ -16,8 +16,8 @@ void DynFeedbackWnd::BuildTipControls() {
     CLayerControlGroup* content = AddGroup(this, RootView(), TipIds::kContent, 1, 46, width - 2, height - 48, kNoColor);
     content->SetVisible(FALSE, FALSE);
     AddButton(this, content, NextDecorativeId(), 223, 15, 96, 96, Skin::kImageYellowTick);
-    AddLabel(this, content, NextDecorativeId(), 0, 140, width, 20, L"恭喜您！已经免费领取200壁纸豆，可用于购买付费动态壁纸。",
-             0x888888, Skin::kFont17, TextFlags::kHCenter);
+    AddLabel(this, content, NextDecorativeId(), 0, 140, width, 20,
+             L"恭喜您！已经免费领取200壁纸豆，可用于购买付费动态壁纸。", 0x888888, Skin::kFont17, TextFlags::kHCenter);
     AddButton(this, content, TipIds::kContinue, 123, 180, 296, 41, Skin::kImageLargeBlueButton, L"继续使用",
               RGB(255, 255, 255), Skin::kFont17);
 }

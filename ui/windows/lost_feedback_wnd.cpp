@@ -18,8 +18,8 @@ void LostFeedbackWnd::BuildTipControls() {
     AddButton(this, pageOne, NextDecorativeId(), 20, 0, 476, 223, Skin::kImageRedTextPicture);
     AddButton(this, pageOne, kBind, 123, height - 150, 296, 41, Skin::kImageLargeBlueButton, L"绑定手机号", kWhite,
               Skin::kFont17);
-    CLayerLabelCtrl* link = AddLabel(this, pageOne, kBindLink, 170, 80, 70, 30, L"", 0xFFAB19, Skin::kFont12,
-                                     TextFlags::kVCenter);
+    CLayerLabelCtrl* link =
+        AddLabel(this, pageOne, kBindLink, 170, 80, 70, 30, L"", 0xFFAB19, Skin::kFont12, TextFlags::kVCenter);
     link->SetClickable(TRUE);
     link->SetCursor(LoadCursorW(nullptr, IDC_HAND));
 
@@ -28,7 +28,8 @@ void LostFeedbackWnd::BuildTipControls() {
     AddButton(this, pageTwo, NextDecorativeId(), 0, 0, width - 1, height, Skin::kImageDarkMask);
     AddPicture(this, pageTwo, NextDecorativeId(), 65, 60, 404, 264, Skin::kImageLightPanel);
     AddButton(this, pageTwo, kClosePageTwo, 430, 80, 23, 23, Skin::kImageSmallClose);
-    AddLabel(this, pageTwo, NextDecorativeId(), 0, 100, width, 40, L"绑定完成！", 0, Skin::kFont22, TextFlags::kHCenter);
+    AddLabel(this, pageTwo, NextDecorativeId(), 0, 100, width, 40, L"绑定完成！", 0, Skin::kFont22,
+             TextFlags::kHCenter);
     AddLabel(this, pageTwo, NextDecorativeId(), 80, 160, 349, 60,
              L"请使用刚才绑定的手机号登陆,如果已经\n登录请您退出后重新登录。", 0x555555, Skin::kFont18,
              TextFlags::kHCenter);

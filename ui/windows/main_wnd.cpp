@@ -41,8 +41,8 @@ void WriteAdvertisementRemedy() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     wchar_t now[32];
-    int n = _snwprintf(now, 32, L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                       t.wSecond);
+    int n =
+        _snwprintf(now, 32, L"%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     SHSetValueW(HKEY_CURRENT_USER, Product::kSettingsKey, L"fbdata", REG_SZ, now,
                 static_cast<DWORD>(n * sizeof(wchar_t)));
     DWORD off = 0;
@@ -101,8 +101,8 @@ void CMainWnd::BuildControls(int height) {
     CControlBuilder add(this, RootView());
     add.Picture(0, CControlBuilder::At(0, 0, kWidth, height),
                 height < 401 ? Skin::kImageMainBackgroundShort : Skin::kImageMainBackgroundTall);
-    add.Label(0, CControlBuilder::At(110, 80, 542, 50), L"您在使用的过程中遇到了什么问题吗？\n        给我们个机会帮您解决",
-              kWhite, Skin::kFont18, 0);
+    add.Label(0, CControlBuilder::At(110, 80, 542, 50),
+              L"您在使用的过程中遇到了什么问题吗？\n        给我们个机会帮您解决", kWhite, Skin::kFont18, 0);
     add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
     add.Button(kMinimize, CControlBuilder::At(right - 60, 22, 20, 6), Skin::kImageMinimize);
     add.Button(kContinue, CControlBuilder::At(320, bottom - 50, 96, 35), -1, L"继续卸载", kLightBlue, Skin::kFont14)
@@ -152,14 +152,21 @@ void CMainWnd::OnCommand(int id) {
         return;
     }
     switch (id) {
-        case kSolve: OnSolve(); break;
-        case kContinue: OnContinue(); break;
+        case kSolve:
+            OnSolve();
+            break;
+        case kContinue:
+            OnContinue();
+            break;
         case kClose:
             Report(L"uninst_cancel_start");
             CloseProgram();
             break;
-        case kMinimize: ShowWindow(Handle(), SW_MINIMIZE); break;
-        default: break;
+        case kMinimize:
+            ShowWindow(Handle(), SW_MINIMIZE);
+            break;
+        default:
+            break;
     }
 }
 

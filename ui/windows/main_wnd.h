@@ -19,8 +19,14 @@ class IUninstallTask;
 // pokes it, and closes the program. In a silent run it is never shown and goes straight to the engine.
 class CMainWnd : public CLayerWindowImpl<CMainWnd> {
 public:
-    enum ControlId { kSolve = 1001, kContinue = 1003, kClose = 1004, kMinimize = 1007, kFirstCard = 1008,
-                     kLastCard = 1011 };
+    enum ControlId {
+        kSolve = 1001,
+        kContinue = 1003,
+        kClose = 1004,
+        kMinimize = 1007,
+        kFirstCard = 1008,
+        kLastCard = 1011
+    };
     static constexpr int kWidth = 542;
     static constexpr int kTallHeight = 468;
     static constexpr int kShortHeight = 380;

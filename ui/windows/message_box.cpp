@@ -26,10 +26,14 @@ struct ButtonPair {
 // In an OK/Cancel box the prominent button is "取消": leaving is the safe answer.
 ButtonPair ButtonsOf(int type) {
     switch (type & 0xF) {
-        case MB_OK: return {IDOK, L"确定", 0, nullptr};
-        case MB_OKCANCEL: return {IDCANCEL, L"取消", IDOK, L"确定"};
-        case MB_YESNO: return {IDYES, L"是", IDNO, L"否"};
-        default: return {0, nullptr, 0, nullptr};
+        case MB_OK:
+            return {IDOK, L"确定", 0, nullptr};
+        case MB_OKCANCEL:
+            return {IDCANCEL, L"取消", IDOK, L"确定"};
+        case MB_YESNO:
+            return {IDYES, L"是", IDNO, L"否"};
+        default:
+            return {0, nullptr, 0, nullptr};
     }
 }
 
@@ -107,10 +111,14 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
-            if (id == kCloseId) EndDialog(m_hwnd, IDCLOSE);
-            else if (m_secondaryResult > 0 && id == m_secondaryResult) EndDialog(m_hwnd, m_secondaryResult);
-            else if (m_primaryResult > 0 && id == m_primaryResult) EndDialog(m_hwnd, m_primaryResult);
-            else return FALSE;
+            if (id == kCloseId)
+                EndDialog(m_hwnd, IDCLOSE);
+            else if (m_secondaryResult > 0 && id == m_secondaryResult)
+                EndDialog(m_hwnd, m_secondaryResult);
+            else if (m_primaryResult > 0 && id == m_primaryResult)
+                EndDialog(m_hwnd, m_primaryResult);
+            else
+                return FALSE;
             return TRUE;
         }
         case WM_MOUSEMOVE:

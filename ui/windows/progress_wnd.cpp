@@ -65,8 +65,8 @@ void CProgressWnd::OnInitLayer() {
     add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
     add.Label(kRunningText, CControlBuilder::At(0, 110, right, 23), L"正在卸载...", kTextGrey, Skin::kFont17,
               TextFlags::kVCenter | TextFlags::kHCenter);
-    m_bar = add.Progress(kBar, CControlBuilder::At(26, 163, 489, 23), Skin::kImageProgressBack,
-                         Skin::kImageProgressBar);
+    m_bar =
+        add.Progress(kBar, CControlBuilder::At(26, 163, 489, 23), Skin::kImageProgressBack, Skin::kImageProgressBar);
     add.Label(kThanksText, CControlBuilder::At(0, 110, right, 20), L"卸载已经完成，感谢您的使用。期待与你下次再见。",
               kTextGrey, Skin::kFont17, TextFlags::kHCenter)
         ->SetVisible(FALSE, FALSE);
@@ -78,8 +78,8 @@ void CProgressWnd::OnInitLayer() {
     m_completion->SetVisible(FALSE, FALSE);
     CControlBuilder page(this, m_completion);
     page.Picture(0, CControlBuilder::At(22, 45, 60, 60), Skin::kImageRedEnvelope);
-    page.Label(0, CControlBuilder::At(90, 50, 450, 20), L"卸载完成，是否愿意填写卸载问卷，帮助我们改进产品？", kTextGrey,
-               Skin::kFont17, TextFlags::kVCenter);
+    page.Label(0, CControlBuilder::At(90, 50, 450, 20), L"卸载完成，是否愿意填写卸载问卷，帮助我们改进产品？",
+               kTextGrey, Skin::kFont17, TextFlags::kVCenter);
     page.Label(0, CControlBuilder::At(90, 76, 441, 20), L"前1000名参与调研的用户，即可分享大额红包！", kTextGrey,
                Skin::kFont17, TextFlags::kVCenter);
     // The outlined button is white inside: its caption is grey, as on every outlined button.

@@ -18,8 +18,15 @@ class CLayerProgress;
 // that the main window waits on before the process ends.
 class CProgressWnd : public CLayerStepWnd<CProgressWnd, WS_EX_LAYERED>, public IUninstallCallback {
 public:
-    enum ControlId { kClose = 1000, kBar = 1001, kRunningText = 1002, kDone = 1003, kThanksText = 1004,
-                     kDecline = 1005, kAccept = 1006 };
+    enum ControlId {
+        kClose = 1000,
+        kBar = 1001,
+        kRunningText = 1002,
+        kDone = 1003,
+        kThanksText = 1004,
+        kDecline = 1005,
+        kAccept = 1006
+    };
     static constexpr int kWidth = 542;
     static constexpr int kHeight = 255;
     static constexpr DWORD kRealEndWaitMs = 1200000;
@@ -59,7 +66,7 @@ private:
     bool m_silent;
     bool m_started = false;
     BOOL m_finished = FALSE;
-    CLayerProgress* m_bar = nullptr;           // owned by the root view
+    CLayerProgress* m_bar = nullptr;             // owned by the root view
     CLayerControlGroup* m_completion = nullptr;  // owned by the root view
     ScopedHandle m_realEnd;
     std::wstring m_installDate;  // read at the start: the engine removes it

@@ -16,8 +16,8 @@ void QuestionFeedbackWnd::BuildTipControls() {
     CLayerControlGroup* content = AddGroup(this, RootView(), TipIds::kContent, 1, 46, width - 2, height - 48, kNoColor);
     content->SetVisible(FALSE, FALSE);
     AddButton(this, content, NextDecorativeId(), 232, 20, 85, 80, Skin::kImageDocumentTick);
-    AddLabel(this, content, NextDecorativeId(), 0, 120, width, 50, L"提交成功！稍后会有客服专员联系您，请注意查收消息。",
-             0x888888, Skin::kFont17, TextFlags::kHCenter);
+    AddLabel(this, content, NextDecorativeId(), 0, 120, width, 50,
+             L"提交成功！稍后会有客服专员联系您，请注意查收消息。", 0x888888, Skin::kFont17, TextFlags::kHCenter);
     AddButton(this, content, TipIds::kContinue, 123, 180, 296, 41, Skin::kImageLargeBlueButton, L"好的",
               RGB(255, 255, 255), Skin::kFont17);
 }

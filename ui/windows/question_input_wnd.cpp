@@ -49,12 +49,23 @@ bool QuestionInputWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
     if (msg != WM_COMMAND) return false;
     result = 0;
     switch (LOWORD(wParam)) {
-        case kPhoneArea: TipControls::RevealEdit(&m_phone); return true;
-        case kWeixinArea: TipControls::RevealEdit(&m_weixin); return true;
-        case kQqArea: TipControls::RevealEdit(&m_qq); return true;
-        case kEmailArea: TipControls::RevealEdit(&m_email); return true;
-        case kSubmit: Submit(); return true;
-        default: return false;
+        case kPhoneArea:
+            TipControls::RevealEdit(&m_phone);
+            return true;
+        case kWeixinArea:
+            TipControls::RevealEdit(&m_weixin);
+            return true;
+        case kQqArea:
+            TipControls::RevealEdit(&m_qq);
+            return true;
+        case kEmailArea:
+            TipControls::RevealEdit(&m_email);
+            return true;
+        case kSubmit:
+            Submit();
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -17,8 +17,14 @@ ContactCheck CheckContact(const std::wstring& phone, const std::wstring& weixin,
 // in red under the form.
 class QuestionInputWnd : public CTipFormWnd {
 public:
-    enum ControlId : int { kPhoneArea = 202, kWeixinArea = 203, kQqArea = 204, kEmailArea = 205, kSubmit = 206,
-                           kMessage = 207 };
+    enum ControlId : int {
+        kPhoneArea = 202,
+        kWeixinArea = 203,
+        kQqArea = 204,
+        kEmailArea = 205,
+        kSubmit = 206,
+        kMessage = 207
+    };
 
     QuestionInputWnd() : CTipFormWnd(1) {}
     ~QuestionInputWnd() override { Destroy(); }

@@ -26,7 +26,8 @@ constexpr COLORREF kCancelText = 0x888888;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kSuggestionChars = 260;
 
-const wchar_t* const kReasons[] = {L"推送过多", L"广告过多", L"有更好的选择", L"内容欠丰富", L"不健康内容", L"就是不喜欢"};
+const wchar_t* const kReasons[] = {L"推送过多",   L"广告过多",   L"有更好的选择",
+                                   L"内容欠丰富", L"不健康内容", L"就是不喜欢"};
 const POINT kReasonPlaces[] = {{30, 115}, {219, 115}, {392, 115}, {30, 154}, {219, 154}, {392, 154}};
 
 }  // namespace
@@ -60,8 +61,8 @@ void CQuestionWnd::BuildControls() {
     add.Picture(0, client, Skin::kImageWindowBackground, &Skin::kBackgroundCentre);
     add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
     add.Button(kMinimize, CControlBuilder::At(right - 60, 22, 20, 6), Skin::kImageMinimize);
-    add.Label(0, CControlBuilder::At(30, 67, 450, 20), L"衷心希望你告诉我们离开的原因，让我们更好的改进产品", kReasonText,
-              Skin::kFont17, 0);
+    add.Label(0, CControlBuilder::At(30, 67, 450, 20), L"衷心希望你告诉我们离开的原因，让我们更好的改进产品",
+              kReasonText, Skin::kFont17, 0);
     for (int i = 0; i < 6; ++i)
         add.Checkbox(kFirstReason + i, CControlBuilder::At(kReasonPlaces[i].x, kReasonPlaces[i].y, 115, 20),
                      Skin::kImageSquareCheck, kReasons[i], kReasonText, Skin::kFont14, FALSE);
@@ -99,10 +100,17 @@ bool CQuestionWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kClose:
-                case kCancel: Cancel(true); return true;
-                case kMinimize: ShowWindow(hwnd, SW_MINIMIZE); return true;
-                case kConfirm: Confirm(); return true;
-                default: return false;
+                case kCancel:
+                    Cancel(true);
+                    return true;
+                case kMinimize:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    return true;
+                case kConfirm:
+                    Confirm();
+                    return true;
+                default:
+                    return false;
             }
         case WM_CLOSE:
             Cancel(false);
@@ -135,7 +143,8 @@ std::wstring CQuestionWnd::TickedReasons(wchar_t separator) {
 
 void CQuestionWnd::Confirm() {
     m_task->SetRemoveUserData(IsChecked(kKeepUserData) ? FALSE : TRUE);
-    if (RootView()->FindChild(kKeepGameLibrary)) m_task->SetUninstallGameCenter(IsChecked(kKeepGameLibrary) ? FALSE : TRUE);
+    if (RootView()->FindChild(kKeepGameLibrary))
+        m_task->SetUninstallGameCenter(IsChecked(kKeepGameLibrary) ? FALSE : TRUE);
 
     std::wstring suggestion = TrimSpace(m_suggestion.GetText()).substr(0, kSuggestionChars);
     SendReasonRequest(TickedReasons(L'|'), suggestion);

@@ -18,8 +18,17 @@ class IUninstallTask;
 // window.
 class CQuestionWnd : public CLayerStepWnd<CQuestionWnd>, public IHttpTaskCallback {
 public:
-    enum ControlId { kFirstReason = 1000, kLastReason = 1005, kKeepUserData = 1006, kKeepGameLibrary = 1008,
-                     kCancel = 1009, kConfirm = 1010, kClose = 1011, kMinimize = 1012, kSuggestion = 2000 };
+    enum ControlId {
+        kFirstReason = 1000,
+        kLastReason = 1005,
+        kKeepUserData = 1006,
+        kKeepGameLibrary = 1008,
+        kCancel = 1009,
+        kConfirm = 1010,
+        kClose = 1011,
+        kMinimize = 1012,
+        kSuggestion = 2000
+    };
     static constexpr int kWidth = 542;
     static constexpr int kHeight = 378;
 

@@ -27,22 +27,22 @@ int NextDecorativeId() {
     return static_cast<int>(InterlockedIncrement(&next));
 }
 
-CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
-                             int cy, COLORREF background) {
+CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                             COLORREF background) {
     auto* group = Make<CLayerControlGroup>(window, parent, id, x, y, cx, cy);
     if (background != kNoColor) group->SetBkColor(background, FALSE);
     return group;
 }
 
-CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
-                            int cy, int pictureId) {
+CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                            int pictureId) {
     auto* picture = Make<CLayerImageCtrl>(window, parent, id, x, y, cx, cy);
     picture->SetImage(CSkinResources::Instance()->GetImage(pictureId), FALSE);
     return picture;
 }
 
-CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
-                            int cy, int pictureId, const std::wstring& text, COLORREF color, int fontId) {
+CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                            int pictureId, const std::wstring& text, COLORREF color, int fontId) {
     auto* button = Make<CLayerButtonCtrl>(window, parent, id, x, y, cx, cy);
     if (pictureId >= 0) button->SetImage(CSkinResources::Instance()->GetImage(pictureId));
     if (!text.empty()) {

@@ -17,13 +17,13 @@ namespace TipControls {
 // Ids of the decorative controls: one counter for every tip window of the process, from 5000 up.
 int NextDecorativeId();
 
-CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
-                             int cy, COLORREF background);
-CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
-                            int cy, int pictureId);
+CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                             COLORREF background);
+CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                            int pictureId);
 // A button with a skin picture (-1: none) and, when `text` is not empty, its text in `color` and `fontId`.
-CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx,
-                            int cy, int pictureId, const std::wstring& text = std::wstring(), COLORREF color = 0,
+CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
+                            int pictureId, const std::wstring& text = std::wstring(), COLORREF color = 0,
                             int fontId = -1);
 CLayerLabelCtrl* AddLabel(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
                           const std::wstring& text, COLORREF color, int fontId, int textFlags);

@@ -7,10 +7,15 @@
 
 CBaseTipWnd* CreateTipWnd(int remedyIndex, IUninstallTask* task) {
     switch (remedyIndex) {
-        case 0: return new AdvFeedbackWnd(task);
-        case 1: return new LostFeedbackWnd(task);
-        case 2: return new DynFeedbackWnd(task);
-        case 3: return new QuestionFeedbackWnd(task);
-        default: return nullptr;
+        case 0:
+            return new AdvFeedbackWnd(task);
+        case 1:
+            return new LostFeedbackWnd(task);
+        case 2:
+            return new DynFeedbackWnd(task);
+        case 3:
+            return new QuestionFeedbackWnd(task);
+        default:
+            return nullptr;
     }
 }

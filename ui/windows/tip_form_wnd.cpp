@@ -74,7 +74,9 @@ bool CTipFormWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 
 void CTipFormWnd::OnUninitLayer() { DropRequests(); }
 
-void CTipFormWnd::DrawLayerBackground(HDC hdc, const RECT& client) { FillRectAlpha(hdc, client, RGB(255, 255, 255), 255); }
+void CTipFormWnd::DrawLayerBackground(HDC hdc, const RECT& client) {
+    FillRectAlpha(hdc, client, RGB(255, 255, 255), 255);
+}
 
 void CTipFormWnd::DropRequests() {
     for (auto& holder : m_holders) holder.Drop();
