@@ -22,15 +22,7 @@ TEST(ProcessTest, ProbeParentForTheNextTest) {
 TEST(ProcessTest, AChildLearnsItsParent) {
     testing_support::ScratchDir dir;
     std::wstring out = dir / L"parent.txt";
-    wchar_t self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    SetEnvironmentVariableW(L"KORVEL_PARENT_PROBE", out.c_str());
-    DWORD code = 1;
-    bool ran = testing_support::RunChild(
-        L"\"" + std::wstring(self) + L"\" --gtest_filter=ProcessTest.ProbeParentForTheNextTest", 60000, &code);
-    SetEnvironmentVariableW(L"KORVEL_PARENT_PROBE", nullptr);
-    ASSERT_TRUE(ran);
-    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(testing_support::RunSelfProbe(L"ProcessTest.ProbeParentForTheNextTest", L"KORVEL_PARENT_PROBE", out));
     EXPECT_EQ(testing_support::ReadFileBytes(out), std::to_string(GetCurrentProcessId()));
 }
 

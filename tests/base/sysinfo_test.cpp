@@ -154,16 +154,9 @@ TEST(SysInfoTest, Windows10IsRecognised) {
 
     testing_support::ScratchDir dir;
     std::wstring out = dir / L"version.txt";
-    wchar_t self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    SetEnvironmentVariableW(L"KORVEL_SYSINFO_PROBE", out.c_str());
-    DWORD code = 1;
-    bool ran = testing_support::RunChild(
-        L"\"" + std::wstring(self) + L"\" --gtest_filter=SysInfoTest.ProbeVersionForParent", 60000, &code);
-    SetEnvironmentVariableW(L"KORVEL_SYSINFO_PROBE", nullptr);
+    bool probed = testing_support::RunSelfProbe(L"SysInfoTest.ProbeVersionForParent", L"KORVEL_SYSINFO_PROBE", out);
     RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaults);
-    ASSERT_TRUE(ran);
-    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(probed);
 
     std::string text = testing_support::ReadFileBytes(out);
     unsigned reportedMajor = 0, reportedMinor = 0, major = 0, minor = 0, build = 0;

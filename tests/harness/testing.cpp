@@ -42,6 +42,17 @@ bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode)
     return true;
 }
 
+bool RunSelfProbe(const std::wstring& testName, const wchar_t* variable, const std::wstring& outFile) {
+    wchar_t self[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    SetEnvironmentVariableW(variable, outFile.c_str());
+    DWORD code = 1;
+    bool ran = RunChild(L"\"" + std::wstring(self) + L"\" --gtest_filter=" + testName, 60000, &code);
+    SetEnvironmentVariableW(variable, nullptr);
+    return ran && code == 0;
+}
+
 HANDLE StartReady(const std::wstring& commandLine, DWORD timeoutMs) {
     const std::wstring dir = Paths::TempDirectory() + L"korvel_tests";
     CreateDirectoryW(dir.c_str(), nullptr);

@@ -31,6 +31,9 @@ bool RemoveTree(const std::wstring& dir);
 // Starts `commandLine` and waits up to `timeoutMs`; true when it ended in time, its code in `exitCode`.
 // A process still running at the time-out is terminated.
 bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode = nullptr);
+// Runs this test program again for the one test `testName`, with the environment variable `variable`
+// naming `outFile` (where that test writes what it found); true when the child ended in time with code 0.
+bool RunSelfProbe(const std::wstring& testName, const wchar_t* variable, const std::wstring& outFile);
 // Starts a program of the simulated product or one of its helpers with "/ready=<file>" added, and waits up to
 // `timeoutMs` until the program has created that file: it then runs its own code, and has its window if it
 // makes one. The process handle, for the caller to close; nullptr when the program did not start or did not
