@@ -37,6 +37,18 @@ struct Branding {
     std::wstring displayIcon;
 };
 
+Branding BrandingFor(bool vantelle, const std::wstring& installDir) {
+    Branding branding;
+    if (vantelle) {
+        branding.shortcuts = {IsLiteChannel() ? L"KorveliaLite.lnk" : L"Korvelia.lnk", kVantelleProgramsFolder,
+                              L"Korvelia.lnk", L"卸载Korvelia.lnk", 1};
+        branding.displayIcon = Paths::Join(installDir, L"Utils\\vantelle.ico");
+    } else {
+        branding.shortcuts = {L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0};
+    }
+    return branding;
+}
+
 }  // namespace
 
 CProductRestore::CProductRestore() {
@@ -53,11 +65,7 @@ void CProductRestore::RestoreProduct() {
     RemoveProgramsFolders(CSIDL_PROGRAMS, true);
 
     m_vantelle = ReadsVantelle();
-    const Branding branding =
-        m_vantelle ? Branding{{IsLiteChannel() ? L"KorveliaLite.lnk" : L"Korvelia.lnk", kVantelleProgramsFolder,
-                               L"Korvelia.lnk", L"卸载Korvelia.lnk", 1},
-                              Paths::Join(m_installDir, L"Utils\\vantelle.ico")}
-                   : Branding{{L"Orb壁纸.lnk", kOrbProgramsFolder, L"Orb壁纸.lnk", L"卸载Orb壁纸.lnk", 0}, L""};
+    const Branding branding = BrandingFor(m_vantelle, m_installDir);
     if (CreateBrandingShortcuts(m_installDir, branding.shortcuts))
         WriteUninstallEntry(m_installDir, branding.displayIcon,
                             GetFixedFileVersionText(Paths::Join(m_installDir, Product::kMainProgram)));

@@ -26,10 +26,10 @@ BOOL CreateShortcut(const std::wstring& target, const std::wstring& arguments, c
 // on the common desktop and one in its folder of the common programs menu, next to the uninstaller's.
 struct BrandingShortcuts {
     std::wstring desktopShortcut;
-    const wchar_t* programsFolder;
-    const wchar_t* programShortcut;
-    const wchar_t* uninstallShortcut;
-    int iconIndex;
+    const wchar_t* programsFolder = nullptr;
+    const wchar_t* programShortcut = nullptr;
+    const wchar_t* uninstallShortcut = nullptr;
+    int iconIndex = 0;
 };
 // Creates them for the product installed in `installDir`, in that order (the folder when it is
 // missing), stopping at the first failure; true when every shortcut was made.
