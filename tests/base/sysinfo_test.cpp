@@ -100,30 +100,25 @@ std::wstring FileVersionFromResourceScript() {
     return text;
 }
 
-TEST(SysInfoTest, FileVersionText) {
+// Both version texts give the resource script's version for the uninstaller (its FileVersion string
+// and its fixed version agree), and nothing for a file without a version resource or a missing file.
+TEST(SysInfoTest, FileVersionTexts) {
     std::wstring uninstaller = testing_support::BinDir() + L"\\Uninstall.exe";
     if (GetFileAttributesW(uninstaller.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "Uninstall.exe not built";
     std::wstring expected = FileVersionFromResourceScript();
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(GetFileVersionText(uninstaller), expected);
-
     wchar_t self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    EXPECT_EQ(GetFileVersionText(self), L"");  // no version resource
-    EXPECT_EQ(GetFileVersionText(L"C:\\no\\such\\file.exe"), L"");
-}
 
-TEST(SysInfoTest, FixedFileVersionText) {
-    std::wstring uninstaller = testing_support::BinDir() + L"\\Uninstall.exe";
-    if (GetFileAttributesW(uninstaller.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "Uninstall.exe not built";
-    std::wstring expected = FileVersionFromResourceScript();
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(GetFixedFileVersionText(uninstaller), expected);
-
-    wchar_t self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    EXPECT_EQ(GetFixedFileVersionText(self), L"");
-    EXPECT_EQ(GetFixedFileVersionText(L"C:\\no\\such\\file.exe"), L"");
+    const struct {
+        const char* name;
+        std::wstring (*read)(const std::wstring&);
+    } readers[] = {{"GetFileVersionText", GetFileVersionText}, {"GetFixedFileVersionText", GetFixedFileVersionText}};
+    for (const auto& reader : readers) {
+        EXPECT_EQ(reader.read(uninstaller), expected) << reader.name;
+        EXPECT_EQ(reader.read(self), L"") << reader.name;  // no version resource
+        EXPECT_EQ(reader.read(L"C:\\no\\such\\file.exe"), L"") << reader.name;
+    }
 }
 
 // Runs in a child of the next test (skipped otherwise): writes what the version call says and the
