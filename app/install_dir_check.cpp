@@ -6,7 +6,7 @@
 #include "base/product.h"
 #include "base/signature.h"
 #include "base/text.h"
-#include "engine/kill_target.h"
+#include "engine/removal_guard.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool HoldsSignedProductProgram(const std::wstring& dir) {
 }  // namespace
 
 bool IsProductInstallDirectory(const std::wstring& installDir, const std::wstring& firstStartDir) {
-    if (installDir.empty() || !Paths::DirectoryExists(installDir) || IsRefusedKillDirectory(installDir)) return false;
+    if (installDir.empty() || !Paths::DirectoryExists(installDir) || IsProtectedDirectory(installDir)) return false;
     if (!firstStartDir.empty() && SameDirectory(installDir, firstStartDir)) return true;
     return HoldsSignedProductProgram(installDir);
 }

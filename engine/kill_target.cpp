@@ -3,9 +3,6 @@
 #include <windows.h>
 
 #include "base/paths.h"
-#include "engine/removal_guard.h"
-
-bool IsRefusedKillDirectory(const std::wstring& directory) { return IsProtectedDirectory(directory); }
 
 bool IsBelowDirectory(const std::wstring& imagePath, const std::wstring& directory) {
     const std::wstring dir = Paths::WithoutTrailingSeparators(directory);

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "config/setup_config.h"
 #include "engine/kill_target.h"
+#include "engine/removal_guard.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void SendCloseMessages(CSetupConfig* config) {
 void KillProcessesInInstallPath(const std::wstring& installDir) {
     Log(L"enter KillProcessesInInstallPath szTargetDir=%s", installDir.c_str());
     if (installDir.size() < kMinInstallPathLength) return;
-    if (IsRefusedKillDirectory(installDir)) {
+    if (IsProtectedDirectory(installDir)) {
         Log(L"protected directory, no process killed: %s", installDir.c_str());
         return;
     }
@@ -97,7 +98,7 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
     if (!directory) return 0;
     const std::wstring dir = directory;
     if (dir.size() < kMinKillDirectoryLength || dir.size() > kMaxPath) return 0;
-    if (IsRefusedKillDirectory(dir)) {
+    if (IsProtectedDirectory(dir)) {
         Log(L"protected directory, no process killed: %s", directory);
         return 0;
     }

@@ -15,7 +15,7 @@ void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir);
 // Stage 2: the first window of each configured class gets its message (waiting up to its time-out).
 void SendCloseMessages(CSetupConfig* config);
 // Stage 3: the directory kill and the four product programs by path. Refused (nothing killed) for a
-// directory of 4 characters or fewer and for one that is or holds a protected folder (kill_target.h).
+// directory of 4 characters or fewer and for one that is or holds a protected folder (IsProtectedDirectory).
 void KillProcessesInInstallPath(const std::wstring& installDir);
 // Terminates every process whose image lies below `directory` (the match ends at a separator), sparing
 // this process, its parent and the product's ZuvAzi program; a protected directory kills nothing (and

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "engine/kill_target.h"
 #include "engine/program_closer.h"
+#include "engine/removal_guard.h"
 #include "engine/service_entry.h"
 #include "tests/engine/helper_fixture.h"
 
@@ -199,7 +200,7 @@ TEST(KillTargetTest, DirectoriesThatAreOrHoldProtectedFoldersAreRefused) {
         {scratch.Path(), false},
         {L"C:\\Program Files (x86)\\Korvelia\\", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsRefusedKillDirectory(c.dir), c.refused) << WideToUtf8(c.dir);
+    for (const auto& c : cases) EXPECT_EQ(IsProtectedDirectory(c.dir), c.refused) << WideToUtf8(c.dir);
 }
 
 TEST(KillTargetTest, ADirectoryMatchEndsAtASeparator) {
