@@ -19,7 +19,7 @@ CProductPrograms::CProductPrograms(const std::wstring& installDir, const IUninst
 
 bool CProductPrograms::IsInside(const std::wstring& image) const { return IsBelowDirectory(image, m_directory); }
 
-bool CProductPrograms::IsProducts(const std::wstring& image) const {
+bool CProductPrograms::IsProductImage(const std::wstring& image) const {
     if (m_rootList && IsInside(image)) {
         const std::wstring below = image.substr(Paths::WithoutTrailingSeparators(m_directory).size() + 1);
         const std::wstring topEntry = below.substr(0, below.find_first_of(L"\\/"));

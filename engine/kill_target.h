@@ -24,7 +24,7 @@ public:
     bool IsInside(const std::wstring& image) const;
     // `image` (canonical) lies in one of the product's top-level entries of the installation directory, or
     // is signed by an accepted publisher wherever it lies.
-    bool IsProducts(const std::wstring& image) const;
+    bool IsProductImage(const std::wstring& image) const;
 
 private:
     std::wstring m_directory;

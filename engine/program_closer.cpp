@@ -69,7 +69,7 @@ HWND FindProductWindow(const wchar_t* windowClass, const CProductPrograms& progr
         GetWindowThreadProcessId(window, &pid);
         ScopedHandle process;
         const std::wstring image = CanonicalImage(pid, &process);
-        if (!image.empty() && programs.IsProducts(image)) return window;
+        if (!image.empty() && programs.IsProductImage(image)) return window;
         Log(L"Leave window %s of a program not the product's: %s", windowClass, image.c_str());
     }
     return nullptr;
@@ -85,7 +85,7 @@ void KillByPath(const std::wstring& path, const CProductPrograms* programs) {
         ScopedHandle process;
         const std::wstring image = CanonicalImage(pid, &process);
         if (image.empty() || !SamePath(image, wanted)) continue;
-        if (programs && !programs->IsProducts(image)) {
+        if (programs && !programs->IsProductImage(image)) {
             Log(L"Leave process, not the product's: %s", image.c_str());
             continue;
         }
@@ -181,7 +181,7 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount, const IUninst
             Log(L"Ignore process : %s", shown.c_str());
             continue;
         }
-        if (!programs.IsProducts(image)) {
+        if (!programs.IsProductImage(image)) {
             Log(L"Leave process, not the product's: %s", image.c_str());
             continue;
         }

@@ -30,7 +30,7 @@ void KillProcessesInInstallPath(const std::wstring& installDir, const IUninstall
 int KillMultiProcesses(const wchar_t* directory, int* killedCount, const IUninstallRootDirList* rootList = nullptr);
 // Terminates every process whose image is the file `path` names (however either is spelled). Always 0.
 int KillProcessByPath(const wchar_t* path);
-// The long form of a process's executable path; its length, 0 on failure.
+// The canonical form (Paths::CanonicalPath) of a process's executable path; its length, 0 on failure.
 int GetProcessImagePath(DWORD pid, wchar_t* buffer, size_t size);
 BOOL EnableDebugPrivilege();
 // The identifiers of every running process, starting with room for `firstCount` and growing the buffer
