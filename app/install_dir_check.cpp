@@ -15,14 +15,7 @@ constexpr const wchar_t* kProductPrograms[] = {Product::kUninstaller, Product::k
                                                L"vorizar.exe",        L"Orbwpsrv.exe",          L"Orbwpapp.exe"};
 
 bool SameDirectory(const std::wstring& a, const std::wstring& b) {
-    wchar_t fullA[MAX_PATH * 2], fullB[MAX_PATH * 2];
-    DWORD n = GetFullPathNameW(a.c_str(), MAX_PATH * 2, fullA, nullptr);
-    DWORD m = GetFullPathNameW(b.c_str(), MAX_PATH * 2, fullB, nullptr);
-    if (n == 0 || m == 0 || n >= MAX_PATH * 2 || m >= MAX_PATH * 2) return false;
-    std::wstring left(fullA, n), right(fullB, m);
-    while (!left.empty() && left.back() == L'\\') left.pop_back();
-    while (!right.empty() && right.back() == L'\\') right.pop_back();
-    return SamePath(left, right);
+    return SamePath(Paths::CanonicalPath(a), Paths::CanonicalPath(b));
 }
 
 bool HoldsSignedProductProgram(const std::wstring& dir) {

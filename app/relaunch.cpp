@@ -23,8 +23,10 @@ namespace {
 
 bool ReadOrRepairInstallDirectory(std::wstring* dir) {
     if (Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
-                             Product::kInstallDirChars - 1))
+                             Product::kInstallDirChars - 1)) {
+        *dir = Paths::CanonicalPath(*dir);
         return true;
+    }
     std::wstring own = Paths::ModuleDirectory();
     if (!Paths::FileExists(Paths::Join(own, Product::kMainProgram))) return false;
     Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue);

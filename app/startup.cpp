@@ -50,9 +50,13 @@ private:
     ScopedCom m_com;
 };
 
+// In its canonical spelling: every later comparison with it (process images, the guards) relies on that.
 bool ReadInstallDirectory(std::wstring* dir) {
-    return Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
-                                Product::kInstallDirChars - 1);
+    if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
+                              Product::kInstallDirChars - 1))
+        return false;
+    *dir = Paths::CanonicalPath(*dir);
+    return true;
 }
 
 // The run goes on without the library (reports then go out as far as they can), but the log says so.

@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <stdio.h>
+#include <wchar.h>
 #include <windows.h>
 
 #include <vector>
@@ -33,6 +34,45 @@ std::wstring TempDirectory() {
 std::wstring WithoutTrailingSeparators(std::wstring path) {
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
     return path;
+}
+
+namespace {
+
+bool IsDriveAbsolute(const std::wstring& path) {
+    return path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+}
+
+// Windows drops trailing dots and blanks of a name, so "Korvelia." opens "Korvelia"; a drive root keeps "X:\".
+std::wstring WithoutTrailingDotsAndSeparators(std::wstring path) {
+    while (path.size() > 3 && wcschr(L". \\/", path.back())) path.pop_back();
+    return path;
+}
+
+// Calls `fill(buffer, size)` (a Win32 call that returns the length, or the size it needs) with a growing
+// buffer; empty on failure.
+template <typename Fill>
+std::wstring FilledBy(Fill fill) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD n = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::wstring();
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+    return std::wstring();
+}
+
+}  // namespace
+
+std::wstring CanonicalPath(const std::wstring& path) {
+    if (!IsDriveAbsolute(path)) return path;
+    std::wstring full = FilledBy(
+        [&path](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+    if (!IsDriveAbsolute(full)) return path;
+    full = WithoutTrailingDotsAndSeparators(full);
+    std::wstring expanded =
+        FilledBy([&full](wchar_t* buffer, DWORD size) { return GetLongPathNameW(full.c_str(), buffer, size); });
+    return IsDriveAbsolute(expanded) ? WithoutTrailingDotsAndSeparators(expanded) : full;
 }
 
 std::wstring Join(const std::wstring& dir, const std::wstring& name) {

@@ -11,6 +11,7 @@
 #include "base/scoped.h"
 #include "base/text.h"
 #include "config/setup_config.h"
+#include "config/root_dir_list.h"
 #include "engine/kill_target.h"
 #include "engine/removal_guard.h"
 
@@ -28,17 +29,69 @@ constexpr size_t kMaxPath = MAX_PATH;
 constexpr DWORD kFirstProcessIdCount = 512;
 constexpr DWORD kImagePathChars = 1024;
 
-std::wstring ImagePathUpper(DWORD pid) {
+// The executable of an open process as the system reports it; empty (and logged) when it cannot be read.
+std::wstring ModuleImage(HANDLE process, DWORD pid) {
     wchar_t path[kImagePathChars] = {};
-    if (GetProcessImagePath(pid, path, kImagePathChars) == 0) return std::wstring();
-    path[kImagePathChars - 1] = L'\0';
-    return PathUpperCase(path);
+    DWORD length = GetModuleFileNameExW(process, nullptr, path, kImagePathChars);
+    if (length == 0 || length >= kImagePathChars) {
+        Log(L"[kill] GetModuleFileNameEx Failed: pid = %d, error = %d", static_cast<int>(pid),
+            static_cast<int>(GetLastError()));
+        return std::wstring();
+    }
+    return std::wstring(path, length);
+}
+
+// Opens `pid` for reading its image, canonical (Paths::CanonicalPath); empty when it cannot be read. While
+// `process` stays open the identifier cannot be given to another process, so what is decided on this image
+// holds for a later open by the same identifier.
+std::wstring CanonicalImage(DWORD pid, ScopedHandle* process) {
+    process->Reset(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process->IsValid()) {
+        Log(L"[kill] OpenProcess Failed: pid = %d, error = %d", static_cast<int>(pid),
+            static_cast<int>(GetLastError()));
+        return std::wstring();
+    }
+    const std::wstring image = ModuleImage(process->Get(), pid);
+    return image.empty() ? image : Paths::CanonicalPath(image);
 }
 
 // Opens with PROCESS_TERMINATE and ends it with code 0; a process that cannot be opened is left alone.
 void Terminate(DWORD pid) {
     ScopedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
     if (process.IsValid()) TerminateProcess(process.Get(), 0);
+}
+
+// The first window of `windowClass` whose program is the product's.
+HWND FindProductWindow(const wchar_t* windowClass, const CProductPrograms& programs) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, windowClass, nullptr); window;
+         window = FindWindowExW(nullptr, window, windowClass, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        ScopedHandle process;
+        const std::wstring image = CanonicalImage(pid, &process);
+        if (!image.empty() && programs.IsProductImage(image)) return window;
+        Log(L"Leave window %s of a program not the product's: %s", windowClass, image.c_str());
+    }
+    return nullptr;
+}
+
+// Terminates every process whose image is `path`; with `programs`, only when the image is the product's.
+void KillByPath(const std::wstring& path, const CProductPrograms* programs) {
+    EnableDebugPrivilege();
+    std::vector<DWORD> ids;
+    if (!EnumerateProcessIds(&ids, kFirstProcessIdCount)) return;
+    const std::wstring wanted = Paths::CanonicalPath(path);
+    for (DWORD pid : ids) {
+        ScopedHandle process;
+        const std::wstring image = CanonicalImage(pid, &process);
+        if (image.empty() || !SamePath(image, wanted)) continue;
+        if (programs && !programs->IsProductImage(image)) {
+            Log(L"Leave process, not the product's: %s", image.c_str());
+            continue;
+        }
+        Terminate(pid);
+        Log(L"Kill process: %s", path.c_str());
+    }
 }
 
 }  // namespace
@@ -58,18 +111,19 @@ bool EnumerateProcessIds(std::vector<DWORD>* ids, size_t firstCount) {
 }
 
 void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir) {
+    IUninstallRootDirList* rootList = config ? config->GetRootDirList() : nullptr;
     UINT quitMessage = RegisterWindowMessageW(kQuitMessageName);
     if (quitMessage) SendNotifyMessageW(HWND_BROADCAST, quitMessage, 0, 0);
-    SendCloseMessages(config);
-    KillProcessesInInstallPath(installDir);
+    SendCloseMessages(config, CProductPrograms(installDir, rootList));
+    KillProcessesInInstallPath(installDir, rootList);
 }
 
-void SendCloseMessages(CSetupConfig* config) {
+void SendCloseMessages(CSetupConfig* config, const CProductPrograms& programs) {
     if (!config) return;
     for (size_t i = 0; i < config->GetCloseProgramCount(); ++i) {
         CloseProgramItem item = {};
         if (!config->GetCloseProgram(i, &item)) continue;
-        HWND window = FindWindowW(item.windowClass, nullptr);
+        HWND window = FindProductWindow(item.windowClass, programs);
         if (!window) continue;
         // A negative time-out would read as weeks on a hung window: such an entry gets the default instead.
         DWORD_PTR result = 0;
@@ -81,19 +135,20 @@ void SendCloseMessages(CSetupConfig* config) {
     }
 }
 
-void KillProcessesInInstallPath(const std::wstring& installDir) {
+void KillProcessesInInstallPath(const std::wstring& installDir, const IUninstallRootDirList* rootList) {
     Log(L"enter KillProcessesInInstallPath szTargetDir=%s", installDir.c_str());
     if (installDir.size() < kMinInstallPathLength) return;
     if (IsProtectedDirectory(installDir)) {
         Log(L"protected directory, no process killed: %s", installDir.c_str());
         return;
     }
-    KillMultiProcesses(installDir.c_str(), nullptr);
-    for (const wchar_t* program : kProductPrograms) KillProcessByPath((installDir + program).c_str());
+    KillMultiProcesses(installDir.c_str(), nullptr, rootList);
+    const CProductPrograms programs(installDir, rootList);
+    for (const wchar_t* program : kProductPrograms) KillByPath(installDir + program, &programs);
     Log(L"end KillProcessesInInstallPath");
 }
 
-int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
+int KillMultiProcesses(const wchar_t* directory, int* killedCount, const IUninstallRootDirList* rootList) {
     Log(L"enter KillMultiProcesses");
     if (!directory) return 0;
     const std::wstring dir = directory;
@@ -110,21 +165,28 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
         Log(L"EnumProcesses fail dwError = %lu", GetLastError());
         return 0;
     }
-    const std::wstring spared = PathUpperCase(Paths::Join(dir, kSparedProgram));
+    const CProductPrograms programs(dir, rootList);
+    const std::wstring spared = Paths::Join(programs.Directory(), kSparedProgram);
     const DWORD self = GetCurrentProcessId();
     const DWORD parent = ParentProcessId();
 
     int killed = 0;
     for (DWORD pid : ids) {
         if (pid == self || pid == parent) continue;
-        std::wstring path = ImagePathUpper(pid);
-        if (path.empty() || !IsBelowDirectory(path, dir)) continue;
-        if (path == spared) {
-            Log(L"Ignore process : %s", path.c_str());
+        ScopedHandle process;
+        const std::wstring image = CanonicalImage(pid, &process);
+        if (image.empty() || !programs.IsInside(image)) continue;
+        const std::wstring shown = PathUpperCase(image);
+        if (SamePath(image, spared)) {
+            Log(L"Ignore process : %s", shown.c_str());
+            continue;
+        }
+        if (!programs.IsProductImage(image)) {
+            Log(L"Leave process, not the product's: %s", image.c_str());
             continue;
         }
         Terminate(pid);
-        Log(L"Kill process: %s", path.c_str());
+        Log(L"Kill process: %s", shown.c_str());
         ++killed;
     }
     if (killedCount) *killedCount = killed;
@@ -134,15 +196,7 @@ int KillMultiProcesses(const wchar_t* directory, int* killedCount) {
 
 int KillProcessByPath(const wchar_t* path) {
     if (!path || wcslen(path) > kMaxPath) return 0;
-    EnableDebugPrivilege();
-    std::vector<DWORD> ids;
-    if (!EnumerateProcessIds(&ids, kFirstProcessIdCount)) return 0;
-    const std::wstring wanted = PathUpperCase(path);
-    for (DWORD pid : ids) {
-        if (ImagePathUpper(pid) != wanted) continue;
-        Terminate(pid);
-        Log(L"Kill process: %s", path);
-    }
+    KillByPath(path, nullptr);
     return 0;
 }
 
@@ -154,22 +208,12 @@ int GetProcessImagePath(DWORD pid, wchar_t* buffer, size_t size) {
             static_cast<int>(GetLastError()));
         return 0;
     }
-    wchar_t path[kImagePathChars] = {};
-    DWORD length = GetModuleFileNameExW(process.Get(), nullptr, path, kImagePathChars);
-    if (length == 0) {
-        Log(L"[kill] GetModuleFileNameEx Failed: pid = %d, error = %d", static_cast<int>(pid),
-            static_cast<int>(GetLastError()));
-        return 0;
-    }
-    const wchar_t* result = path;
-    wchar_t longPath[kImagePathChars] = {};
-    if (wcschr(path, L'~')) {
-        DWORD longLength = GetLongPathNameW(path, longPath, kImagePathChars);
-        if (longLength >= 1 && longLength < kImagePathChars) result = longPath;
-    }
-    wcsncpy(buffer, result, size);
+    const std::wstring image = ModuleImage(process.Get(), pid);
+    if (image.empty()) return 0;
+    const std::wstring result = Paths::CanonicalPath(image);
+    wcsncpy(buffer, result.c_str(), size);
     buffer[size - 1] = L'\0';
-    return static_cast<int>(length);
+    return static_cast<int>(image.size());
 }
 
 BOOL EnableDebugPrivilege() {

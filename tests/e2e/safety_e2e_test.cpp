@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/caller_token.h"
 #include "app/relaunch.h"
@@ -278,6 +279,130 @@ TEST_F(SafetyE2ETest, HangingHelperLibraryDoesNotHangTheRun) {
         << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
+// The product's programs as the installer left them, ignoring every request to close, so that only a kill ends them.
+HANDLE StartIgnoringProductProgram(const std::wstring& path, std::vector<HANDLE>* processes) {
+    HANDLE process = testing_support::StartReady(L"\"" + path + L"\" /quitmsg=ignore /close=ignore");
+    EXPECT_NE(process, nullptr) << WideToUtf8(path);
+    if (process) processes->push_back(process);
+    return process;
+}
+
+void InstallProductInto(const std::wstring& dir) {
+    DWORD code = 1;
+    ASSERT_TRUE(
+        RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"", 60000, &code));
+    ASSERT_EQ(code, 0u);
+}
+
+// Ends the given processes and removes a directory the fixture does not know, whatever the test's outcome.
+class ScopedTestDirectory {
+public:
+    ScopedTestDirectory(std::wstring dir, const std::vector<HANDLE>* processes)
+        : m_dir(std::move(dir)), m_processes(processes) {}
+    ~ScopedTestDirectory() {
+        for (HANDLE process : *m_processes) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 5000);
+        }
+        testing_support::RemoveTree(m_dir);
+    }
+    ScopedTestDirectory(const ScopedTestDirectory&) = delete;
+    ScopedTestDirectory& operator=(const ScopedTestDirectory&) = delete;
+
+private:
+    std::wstring m_dir;
+    const std::vector<HANDLE>* m_processes;
+};
+
+bool StillActive(HANDLE process) {
+    DWORD code = 0;
+    return WaitForSingleObject(process, 0) == WAIT_TIMEOUT && GetExitCodeProcess(process, &code) &&
+           code == STILL_ACTIVE;
+}
+
+// Other people's unsigned programs below the installation directory, outside the product's own entries:
+// another vendor's folder inside it, and the user's own tools when the product went into one of the user's
+// folders. They keep running (and their unsaved work); the product's programs, which ignore every request
+// to close, are killed.
+TEST_F(SafetyE2ETest, ForeignProgramsBelowTheInstallationDirectoryKeepRunning) {
+    const std::wstring photos = L"C:\\Photos";
+    ScopedTestDirectory photosDir(photos, &m_processes);
+    const struct {
+        std::wstring installDir;
+        const wchar_t* bystander;
+    } cases[] = {
+        {kInstallDir, L"OtherVendor\\tool.exe"},
+        {photos, L"Tools\\viewer.exe"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring bystanderPath = Paths::Join(c.installDir, c.bystander);
+        SCOPED_TRACE(WideToUtf8(bystanderPath));
+        InstallProductInto(c.installDir);
+        DeleteFileW(LogPath().c_str());
+        SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(bystanderPath).c_str(), nullptr);
+        ASSERT_TRUE(
+            CopyFileW(Paths::Join(BinDir(), L"korvel_helper_unsigned.exe").c_str(), bystanderPath.c_str(), FALSE));
+        HANDLE bystander = testing_support::StartReady(L"\"" + bystanderPath + L"\" /sleep=600000");
+        ASSERT_NE(bystander, nullptr);
+        m_processes.push_back(bystander);
+        HANDLE mainProgram = StartIgnoringProductProgram(Paths::Join(c.installDir, L"qalmex.exe"), &m_processes);
+        HANDLE tray = StartIgnoringProductProgram(Paths::Join(c.installDir, L"vorizar.exe"), &m_processes);
+
+        RunRelaunchedCopy();
+
+        EXPECT_TRUE(StillActive(bystander));
+        EXPECT_FALSE(IsRunning(mainProgram));
+        EXPECT_FALSE(IsRunning(tray));
+        EXPECT_TRUE(Paths::FileExists(bystanderPath));
+        EXPECT_FALSE(Paths::Exists(Paths::Join(c.installDir, L"qalmex.exe")));
+        const std::string log = Log();
+        EXPECT_EQ(PathUpperCase(Utf8ToWideText(log)).find(L"KILL PROCESS: " + PathUpperCase(bystanderPath)),
+                  std::wstring::npos)
+            << log;
+        EXPECT_NE(log.find("Leave process, not the product's: " + WideToUtf8(bystanderPath) + "\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
+    }
+}
+
+// App Paths may spell the installation directory otherwise than the system spells the images of running
+// programs: with "/" for "\", in its short (8.3) form, with a trailing dot. The product's programs, which
+// ignore every request to close, are killed all the same, and its files go.
+TEST_F(SafetyE2ETest, InstallationDirectorySpelledOtherwiseStillEndsTheProductsPrograms) {
+    wchar_t shortForm[MAX_PATH] = {};
+    const DWORD shortLength = GetShortPathNameW(kInstallDir.c_str(), shortForm, MAX_PATH);
+    ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+    ASSERT_NE(std::wstring(shortForm), kInstallDir) << "no short name to test with";
+    const std::wstring spellings[] = {L"C:/Program Files/Korvelia", shortForm, kInstallDir + L"."};
+    for (const std::wstring& spelling : spellings) {
+        SCOPED_TRACE(WideToUtf8(spelling));
+        InstallProductInto(kInstallDir);
+        DeleteFileW(LogPath().c_str());
+        ASSERT_TRUE(
+            Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, spelling));
+        HANDLE mainProgram = StartIgnoringProductProgram(Paths::Join(kInstallDir, L"qalmex.exe"), &m_processes);
+        HANDLE tray = StartIgnoringProductProgram(Paths::Join(kInstallDir, L"vorizar.exe"), &m_processes);
+
+        RunRelaunchedCopy();
+
+        EXPECT_FALSE(IsRunning(mainProgram));
+        EXPECT_FALSE(IsRunning(tray));
+        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"vorizar.exe")));
+        const std::string log = Log();
+        EXPECT_NE(log.find("Kill process: " + WideToUtf8(PathUpperCase(Paths::Join(kInstallDir, L"qalmex.exe")))),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
+        // A program the old code left running would keep the next installation from replacing its file.
+        for (HANDLE process : {mainProgram, tray}) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 5000);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "config/root_dir_list.h"
 #include "engine/kill_target.h"
 #include "engine/program_closer.h"
 #include "engine/removal_guard.h"
@@ -124,7 +125,7 @@ TEST_F(ClosingTest, OnlyTheFirstWindowOfAClassGetsItsMessage) {
         "<CloseAllPrograms><Program WindowClass=\"OrbWallPaperCtrlCls\" Message=\"WM_CLOSE\" Timeout=\"3000\"/>"
         "</CloseAllPrograms>");
 
-    SendCloseMessages(config.get());
+    SendCloseMessages(config.get(), CProductPrograms(InstallDir(), nullptr));
 
     std::vector<std::string> records = Records();
     EXPECT_EQ(std::count(records.begin(), records.end(), "OrbWallPaperCtrlCls|WM_CLOSE"), 1);
@@ -144,7 +145,7 @@ TEST_F(ClosingTest, NegativeTimeOutGivesUpOnAHungWindow) {
         "</CloseAllPrograms>");
 
     const ULONGLONG before = GetTickCount64();
-    SendCloseMessages(config.get());
+    SendCloseMessages(config.get(), CProductPrograms(InstallDir(), nullptr));
     EXPECT_LT(GetTickCount64() - before, 20000u) << "the send waited for the hung window";
 
     EXPECT_NE(LogText().find("Send msg to QalmexMainWndCls wnd\n"), std::string::npos);
@@ -217,6 +218,78 @@ TEST(KillTargetTest, ADirectoryMatchEndsAtASeparator) {
         {L"C:\\OTHER\\QALMEX.EXE", L"C:\\Korvelia", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsBelowDirectory(c.image, c.dir), c.below) << WideToUtf8(c.image);
+}
+
+// Below the installation directory only the product's programs are terminated: those in its own top-level
+// entries (the root-directory list) and those signed by an accepted publisher. Other people's programs are
+// logged and keep running.
+TEST_F(ClosingTest, OnlyTheProductsProgramsBelowTheDirectoryAreKilled) {
+    testing_support::WriteFileBytes(*m_scratch / L"roots.xml",
+                                    "<RootDirFiles><Dir><Item Name=\"Utils\"/></Dir>"
+                                    "<File><Item Name=\"tool.exe\"/></File></RootDirFiles>\r\n");
+    CUninstallRootDirList rootList;
+    ASSERT_TRUE(rootList.Load(*m_scratch / L"roots.xml"));
+    const struct {
+        const wchar_t* built;
+        const wchar_t* relative;
+        const wchar_t* options;
+        bool killed;
+    } cases[] = {
+        {L"korvel_helper_unsigned.exe", L"OtherVendor\\tool.exe", L"/sleep=600000", false},  // another vendor's
+        {L"korvel_helper_unsigned.exe", L"notes.exe", L"/sleep=600000", false},  // a top-level file not listed
+        {L"foreign_tool.exe", L"OtherVendor\\foreign.exe", L"/class=ForeignToolWndCls", false},  // signed by another
+        {L"korvel_helper_unsigned.exe", L"utils\\tool.exe", L"/sleep=600000", true},             // in a listed folder
+        {L"korvel_helper_unsigned.exe", L"tool.exe", L"/sleep=600000", true},                    // a listed file
+        {L"korvel_helper.exe", L"OtherVendor\\signed.exe", L"/sleep=600000", true},              // signed by the maker
+    };
+    std::vector<HANDLE> started;
+    for (const auto& c : cases) {
+        Place(c.built, c.relative);
+        started.push_back(Start(InInstall(c.relative), c.options));
+    }
+
+    int killed = -1;
+    KillMultiProcesses(InstallDir().c_str(), &killed, &rootList);
+
+    EXPECT_EQ(killed, 3);
+    const std::string log = Upper(LogText());
+    for (size_t i = 0; i < started.size(); ++i) {
+        const std::string image = Upper(WideToUtf8(InInstall(cases[i].relative)));
+        SCOPED_TRACE(image);
+        if (cases[i].killed) {
+            EXPECT_TRUE(Ended(started[i]));
+            EXPECT_NE(log.find("KILL PROCESS: " + image + "\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(WaitForSingleObject(started[i], 0), static_cast<DWORD>(WAIT_TIMEOUT));
+            EXPECT_NE(log.find("LEAVE PROCESS, NOT THE PRODUCT'S: " + image + "\n"), std::string::npos);
+        }
+    }
+}
+
+// A window of a listed class whose program is another vendor's is not asked to close: the message goes
+// to the first window of that class whose program is the product's.
+TEST_F(ClosingTest, WindowsOfOtherProgramsAreNotAsked) {
+    Place(L"qalmex.exe", L"qalmex.exe");
+    Place(L"foreign_tool.exe", L"OtherVendor\\viewer.exe");
+    HANDLE product = Start(InInstall(L"qalmex.exe"), L"/quitmsg=ignore");
+    // Made last, the foreign window is the first of the class that the search meets.
+    HANDLE foreign = Start(InInstall(L"OtherVendor\\viewer.exe"), L"/class=QalmexMainWndCls");
+    auto config = LoadProject(
+        "<CloseAllPrograms><Program WindowClass=\"QalmexMainWndCls\" Message=\"WM_CLOSE\" Timeout=\"3000\"/>"
+        "</CloseAllPrograms>");
+
+    SendCloseMessages(config.get(), CProductPrograms(InstallDir(), config->GetRootDirList()));
+
+    EXPECT_TRUE(Ended(product));
+    EXPECT_EQ(WaitForSingleObject(foreign, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    std::vector<std::string> records = Records();
+    EXPECT_EQ(std::count(records.begin(), records.end(), "QalmexMainWndCls|WM_CLOSE"), 1);
+    const std::string log = LogText();
+    EXPECT_NE(Upper(log).find(Upper("Leave window QalmexMainWndCls of a program not the product's: " +
+                                    WideToUtf8(InInstall(L"OtherVendor\\viewer.exe")) + "\n")),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Send msg to QalmexMainWndCls wnd\n"), std::string::npos);
 }
 
 // A first buffer of one identifier is cut at once: the list must still come whole.
