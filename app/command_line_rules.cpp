@@ -12,3 +12,9 @@ CommandSwitch SplitCommandArgument(const std::wstring& arg) {
 }
 
 std::wstring CommandKey(std::wstring key) { return UpperCase(std::move(key)); }
+
+bool FitsProcessCommandLine(const std::wstring& program, const std::wstring& parameters) {
+    // Compared term by term: the sum of two hostile sizes is never formed.
+    const size_t fixed = program.size() + 2 + 1 + 1;  // the quotes, the blank, the null
+    return fixed <= kMaxProcessCommandLine && parameters.size() <= kMaxProcessCommandLine - fixed;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // How one command-line argument (as the platform's splitter gave it) becomes a key and a value. Free
@@ -16,3 +17,9 @@ CommandSwitch SplitCommandArgument(const std::wstring& arg);
 
 // The form keys are stored and looked up in: upper case, so keys ignore case.
 std::wstring CommandKey(std::wstring key);
+
+// The longest command line a new process can be given, the terminating null included.
+constexpr size_t kMaxProcessCommandLine = 32767;
+// True when starting `program` (quoted, then one blank) with `parameters` makes a command line the
+// system passes on whole.
+bool FitsProcessCommandLine(const std::wstring& program, const std::wstring& parameters);

@@ -24,16 +24,19 @@ const wchar_t* RoadTaken(const CCommandParser& parser) {
 }
 
 // "/REPORT=<file>": the summary of the run, written by the process that ends it. A first start that
-// handed over to its copy only removes an older summary, so that a reader waits for the copy's.
+// handed over to its copy only removes an older summary, so that a reader waits for the copy's. A file
+// at the path that is not an earlier summary is somebody's: it is kept, and no summary is written.
 void FinishRunReport() {
     CCommandParser* parser = CommandLine();
     std::wstring file = parser ? parser->ReportPath() : std::wstring();
     if (file.empty()) return;
-    if (RunReport().IsHandedOver()) {
-        if (WrittenBeforeThisProcess(file)) DeleteFileW(file.c_str());  // never the copy's own summary
+    const bool handedOver = RunReport().IsHandedOver();
+    if (handedOver && !WrittenBeforeThisProcess(file)) return;  // never the copy's own summary
+    if (RemoveEarlierSummary(file) == EarlierReport::kForeign) {
+        Log(L"report file %s is not the summary of an earlier run, kept, no report written", file.c_str());
         return;
     }
-    if (!RunReport().WriteTo(file, RoadTaken(*parser))) Log(L"write report %s failed", file.c_str());
+    if (!handedOver && !RunReport().WriteTo(file, RoadTaken(*parser))) Log(L"write report %s failed", file.c_str());
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include "app/caller_token.h"
-#include "app/install_dir_check.h"
+#include "app/command_line_rules.h"
 #include "app/command_parser.h"
+#include "app/install_dir_check.h"
+#include "app/relaunch_folder.h"
 #include "base/product.h"
 #include "base/log.h"
 #include "base/paths.h"
@@ -16,10 +17,12 @@
 #include "base/signature.h"
 #include "base/sysinfo.h"
 #include "base/text.h"
-#include "engine/file_remover.h"
+#include "engine/removal_guard.h"
 #include "net/statistic.h"
 
 namespace {
+
+constexpr wchar_t kSevenZipSource[] = L"Utils\\7z.dll";
 
 bool ReadOrRepairInstallDirectory(std::wstring* dir) {
     if (Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
@@ -35,6 +38,24 @@ bool ReadOrRepairInstallDirectory(std::wstring* dir) {
     return true;
 }
 
+// An uninstall that an earlier version interrupted after it had removed the registration (and, with
+// the files, the main program) is finished from what remains: the directory of the signed uninstaller
+// that was started becomes the registered installation directory again, when it holds the 7-Zip
+// library that a relaunch needs and is no protected folder.
+bool AdoptSignedUninstallerDirectory(std::wstring* dir) {
+    const std::wstring program = Paths::ModulePath();
+    const std::wstring own = Paths::ModuleDirectory();
+    const std::wstring name = Paths::FileName(program);
+    if (!SamePath(name, Product::kUninstaller) && !SamePath(name, Product::kOldUninstaller)) return false;
+    if (!Paths::FileExists(Paths::Join(own, kSevenZipSource)) || IsProtectedDirectory(own) ||
+        !VerifyFileSignature(program.c_str()))
+        return false;
+    if (!Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, own)) return false;
+    Log(L"relaunch: installation directory not registered, taken from the signed uninstaller: %s", own.c_str());
+    *dir = own;
+    return true;
+}
+
 bool CopyOver(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
 bool CopyOverLogged(const std::wstring& from, const std::wstring& to) {
@@ -43,12 +64,12 @@ bool CopyOverLogged(const std::wstring& from, const std::wstring& to) {
     return false;
 }
 
-// Removes a relaunch directory on destruction unless the started copy took it over.
+// Removes what the relaunch put into its folder on destruction unless the started copy took it over.
 class TempDirectoryOwner {
 public:
     explicit TempDirectoryOwner(std::wstring dir) : m_dir(std::move(dir)) {}
     ~TempDirectoryOwner() {
-        if (!m_dir.empty()) RemoveTree(m_dir);
+        if (!m_dir.empty()) RemoveRelaunchFolder(m_dir);
     }
     TempDirectoryOwner(const TempDirectoryOwner&) = delete;
     TempDirectoryOwner& operator=(const TempDirectoryOwner&) = delete;
@@ -142,7 +163,7 @@ bool IsRelaunchDirectory(const std::wstring& dir) {
 
 int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     std::wstring installDir;
-    if (!ReadOrRepairInstallDirectory(&installDir)) {
+    if (!ReadOrRepairInstallDirectory(&installDir) && !AdoptSignedUninstallerDirectory(&installDir)) {
         Log(L"relaunch: installation directory not registered and no %s beside the uninstaller, exit",
             Product::kMainProgram);
         return 0;
@@ -152,21 +173,24 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
         return 0;
     }
 
-    std::wstring tempDir = Paths::NewGuidTempName(Paths::TempDirectory());
-    if (!tempDir.empty()) {
-        DeleteFileW(tempDir.c_str());
-        SHCreateDirectoryExW(nullptr, tempDir.c_str(), nullptr);
-    }
-    if (tempDir.empty() || !Paths::DirectoryExists(tempDir)) {
-        Log(L"relaunch: temporary directory cannot be created, error = %lu", GetLastError());
+    std::wstring tempDir = CreateRelaunchFolder();
+    if (tempDir.empty()) return 0;
+    // Every failure from here on removes what was put into the folder.
+    TempDirectoryOwner owner(tempDir);
+
+    // A command line the system would cut loses the switches at its end: the copy would start without
+    // "/READYUNINSTALL" and uninstall nothing.
+    std::wstring copy = Paths::Join(tempDir, Product::kUninstaller);
+    bool silent = CommandLine()->IsSilent();
+    std::wstring line = BuildChildCommandLine(arguments, silent, silent ? MakeCallerToken() : std::wstring());
+    if (!FitsProcessCommandLine(copy, line)) {
+        Log(L"relaunch: the copy's command line is %u characters, longer than the system passes on, refused",
+            static_cast<unsigned>(line.size()));
         return 0;
     }
-    // Every failure from here on removes the half-filled directory.
-    TempDirectoryOwner owner(tempDir);
 
     std::wstring uninstaller = Paths::Join(installDir, Product::kUninstaller);
     if (!Paths::FileExists(uninstaller)) uninstaller = Paths::Join(installDir, Product::kOldUninstaller);
-    std::wstring copy = Paths::Join(tempDir, Product::kUninstaller);
     if (!CopyOverLogged(uninstaller, copy)) return 0;
 
     std::wstring netLib = Paths::Join(installDir, L"wallpaperhelper\\VarUZ.dll");
@@ -174,7 +198,7 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     if (!CopyOver(netLib, Paths::Join(tempDir, L"VarUZ.dll")))
         Log(L"relaunch: no network library copied (%s), the run goes on without it", netLib.c_str());
 
-    if (!CopyOverLogged(Paths::Join(installDir, L"Utils\\7z.dll"), Paths::Join(tempDir, L"7z.dll"))) return 0;
+    if (!CopyOverLogged(Paths::Join(installDir, kSevenZipSource), Paths::Join(tempDir, L"7z.dll"))) return 0;
 
     std::wstring parent = ParentProcessPath();
     Log(L"parent process path= %s", parent.c_str());
@@ -188,8 +212,6 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     CreateDirectoryW(utilsDir.c_str(), nullptr);
     CopyOver(Paths::Join(installDir, L"Utils\\ZYRBasic.dll"), Paths::Join(utilsDir, L"ZYRBasic.dll"));
 
-    bool silent = CommandLine()->IsSilent();
-    std::wstring line = BuildChildCommandLine(arguments, silent, silent ? MakeCallerToken() : std::wstring());
     if (!VerifyFileSignature(copy.c_str())) {
         Log(L"relaunch: the copy fails signature verification: %s", copy.c_str());
         return 0;
@@ -205,6 +227,6 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
         Log(L"relaunch: the copy cannot be started, error = %lu", GetLastError());
         return 0;
     }
-    owner.Release();  // the copy owns its directory now and removes it at its end
+    owner.Release();  // the copy owns its folder now and removes it at its end
     return 1;
 }

@@ -11,11 +11,11 @@
 #include "app/instance_mutex.h"
 #include "base/product.h"
 #include "app/relaunch.h"
+#include "app/relaunch_folder.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/registry.h"
 #include "base/scoped.h"
-#include "engine/file_remover.h"
 #include "engine/product_restore.h"
 #include "engine/run_report.h"
 #include "engine/uninstall_task.h"
@@ -85,25 +85,22 @@ void ReportStartupFailure(const std::wstring& reason) {
     Report(L"unist_init_fail", (L"&" + std::wstring(Product::kStartupFailureKey) + L"=" + reason).c_str());
 }
 
-// The temporary copy removes its own directory; what is in use is scheduled for the restart. A copy
-// started from anywhere else (by hand, from a build folder) leaves its directory alone.
-void RemoveOwnDirectory() {
-    std::wstring dir = Paths::ModuleDirectory();
-    if (IsRelaunchDirectory(dir))
-        RemoveTree(dir);
-    else
-        Log(L"not a temporary copy, directory kept: %s", dir.c_str());
-}
+// The temporary copy removes what the relaunch put into its folder; what is in use is scheduled for the
+// restart. A copy started from anywhere else (by hand, from a build folder, from a folder that only looks
+// like a relaunch folder) leaves its directory alone.
+void RemoveOwnDirectory() { RemoveRelaunchFolder(Paths::ModuleDirectory()); }
 
 // The first-start road: continue from a temporary copy so the installation directory can go entirely.
-// A copy that already runs from a relaunch directory never relaunches again: without its
+// A copy that already runs from a relaunch folder never relaunches again: without its
 // "/READYUNINSTALL" something went wrong with its command line, and another copy would do the same.
+// Relaunch folders that earlier runs left behind (a killed copy) go first.
 void RunFirstStartRoad(const CCommandParser& parser) {
-    if (IsRelaunchDirectory(Paths::ModuleDirectory())) {
+    if (IsOwnRelaunchFolder(Paths::ModuleDirectory())) {
         Log(L"started from a temporary copy without /READYUNINSTALL, no relaunch, exit");
         RemoveOwnDirectory();
         return;
     }
+    SweepOldRelaunchFolders();
     PrepareStatistics();
     if (!RelaunchFromTempCopy(parser.Arguments()))
         ShowDamagedPrompt();

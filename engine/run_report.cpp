@@ -5,6 +5,7 @@
 #include <cJSON.h>
 
 #include "base/scoped.h"
+#include "engine/run_summary_text.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ void AddList(cJSON* root, cJSON* counts, const char* name, const std::vector<std
     cJSON* array = cJSON_AddArrayToObject(root, name);
     for (const std::wstring& path : paths) cJSON_AddItemToArray(array, cJSON_CreateString(Utf8(path).c_str()));
     cJSON_AddNumberToObject(counts, name, static_cast<double>(paths.size()));
+}
+
+// A summary of thousands of paths is a few megabytes; a larger file is not one of ours.
+constexpr DWORD kMaxSummaryBytes = 64u << 20;
+
+bool ReadWhole(HANDLE file, DWORD size, std::string* bytes) {
+    bytes->assign(size, '\0');
+    DWORD read = 0;
+    return size == 0 || (ReadFile(file, bytes->data(), size, &read, nullptr) && read == size);
 }
 
 }  // namespace
@@ -71,21 +81,44 @@ std::string CRunReport::ToJson(const std::wstring& road) const {
 bool CRunReport::WriteTo(const std::wstring& file, const std::wstring& road) const {
     std::string json = ToJson(road);
     if (file.empty() || json.empty()) return false;
-    std::wstring partial = file + L".partial";
+    // A name of this process's own: an existing file of any name is never opened for writing.
+    std::wstring partial = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".partial";
     {
         ScopedHandle out(
-            CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out.IsValid()) return false;
         DWORD written = 0;
-        if (!out.IsValid() || !WriteFile(out.Get(), json.data(), static_cast<DWORD>(json.size()), &written, nullptr) ||
+        if (!WriteFile(out.Get(), json.data(), static_cast<DWORD>(json.size()), &written, nullptr) ||
             written != json.size()) {
             out.Reset();
             DeleteFileW(partial.c_str());
             return false;
         }
     }
-    if (MoveFileExW(partial.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    // Without MOVEFILE_REPLACE_EXISTING: a file that appeared at the path meanwhile is somebody's.
+    if (MoveFileExW(partial.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     DeleteFileW(partial.c_str());
     return false;
+}
+
+EarlierReport RemoveEarlierSummary(const std::wstring& file) {
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return EarlierReport::kNone;
+    }
+    ScopedHandle handle(CreateFileW(file.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    std::string text;
+    if (!handle.IsValid() || !GetFileInformationByHandle(handle.Get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        info.nFileSizeHigh != 0 || info.nFileSizeLow > kMaxSummaryBytes ||
+        !ReadWhole(handle.Get(), info.nFileSizeLow, &text) || !IsRunSummaryText(text))
+        return EarlierReport::kForeign;
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (!SetFileInformationByHandle(handle.Get(), FileDispositionInfo, &disposition, sizeof(disposition)))
+        return EarlierReport::kForeign;
+    return EarlierReport::kRemoved;
 }
 
 CRunReport& RunReport() {

@@ -27,7 +27,8 @@ public:
     // "failed"} with a "counts" object of the four list sizes.
     std::string ToJson(const std::wstring& road) const;
     // Writes the summary to `file` through a temporary file and a rename, so that a reader never sees
-    // half a summary. True when the file is in place.
+    // half a summary. Nothing is replaced: `file` must not exist (RemoveEarlierSummary). True when the
+    // file is in place.
     bool WriteTo(const std::wstring& file, const std::wstring& road) const;
 
 private:
@@ -38,6 +39,14 @@ private:
     bool m_completed = false;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
+
+// What a "/REPORT=" path held before the summary goes there. The path comes from the command line and
+// may name anybody's file: only a summary that an earlier run wrote (engine/run_summary_text.h) goes.
+enum class EarlierReport { kNone, kRemoved, kForeign };
+// Deletes `file` when it is an earlier summary; the content is read and the file deleted through one
+// handle that allows no writer, never through a link, so nothing can be swapped in between. kForeign
+// (the file kept) for anything else that exists at the path, or a summary that cannot be deleted.
+EarlierReport RemoveEarlierSummary(const std::wstring& file);
 
 // The process-wide report.
 CRunReport& RunReport();

@@ -124,14 +124,10 @@ void CUninstaller::RunSequence() {
     Log(L"remove file by registry");
     for (const wchar_t* key : kFileListKeys) DeleteRegistryListedFiles(m_installDir, key, m_undeletable);
 
-    Log(L"remove registry");
-    RemoveProductRegistry();
-
     SetProgress(8);
     Log(L"remove autorun");
     RemoveAutorun(m_installDir);
     SetProgress(9);
-    RemoveUninstallEntry();
     ReleaseGuard(m_installDir);
     for (const wchar_t* service : kServicesBeforeFiles) StopAndDeleteLogged(service);
 
@@ -141,6 +137,11 @@ void CUninstaller::RunSequence() {
         m_totalFiles = kDefaultTotalFiles;
     DeleteInstallDirFiles(m_installDir, rootList, m_undeletable, [this] { AdvanceFileProgress(); });
     Log(L"end delete all files in %s", m_installDir.c_str());
+    // The registration and the uninstall entry go only now: a run interrupted while it deletes the files
+    // is finished by starting the uninstaller again, which finds the installation through them.
+    Log(L"remove registry");
+    RemoveProductRegistry();
+    RemoveUninstallEntry();
     RemoveOldUninstallerCopy();
 
     Log(L"start uninstall DerurorudizoVE.");

@@ -38,4 +38,24 @@ TEST(CommandLineRulesTest, KeysIgnoreCase) {
     EXPECT_EQ(CommandKey(L""), L"");
 }
 
+// 32,767 characters with the null: the quoted program, one blank and the parameters must fit.
+TEST(CommandLineRulesTest, ChildCommandLineFitsTheSystemLimitExactly) {
+    const std::wstring program = L"C:\\T\\{0}.tmp\\Uninstall.exe";
+    const size_t room = kMaxProcessCommandLine - program.size() - 4;
+    const struct {
+        std::wstring program;
+        size_t parameters;
+        bool fits;
+    } cases[] = {
+        {program, 0, true},
+        {program, room, true},
+        {program, room + 1, false},
+        {std::wstring(kMaxProcessCommandLine - 4, L'p'), 0, true},
+        {std::wstring(kMaxProcessCommandLine - 3, L'p'), 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitsProcessCommandLine(c.program, std::wstring(c.parameters, L'a')), c.fits)
+            << c.program.size() << " + " << c.parameters;
+}
+
 }  // namespace

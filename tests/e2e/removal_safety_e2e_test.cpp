@@ -307,7 +307,10 @@ TEST_F(RemovalSafetyE2ETest, FirstStartLeavesTheReportToItsCopy) {
     ASSERT_TRUE(product.Ok());
     testing_support::ScratchDir scratch;
     std::wstring report = scratch / L"report.json";
-    ASSERT_TRUE(WriteFileBytes(report, "{\"road\":\"stale\"}"));
+    ASSERT_TRUE(WriteFileBytes(report,
+                               "{\"road\":\"stale\",\"completed\":true,\"counts\":{\"removed\":0,"
+                               "\"scheduled\":0,\"left_alone\":0,\"failed\":0},\"removed\":[],"
+                               "\"scheduled\":[],\"left_alone\":[],\"failed\":[]}"));
     Sleep(50);  // the stale summary is older than the run
 
     // A relative path: the caller's directory, not the one the copy runs in.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/caller_token.h"
+#include "app/relaunch_folder.h"
 #include "base/product.h"
 #include "base/paths.h"
 #include "base/registry.h"
@@ -66,11 +67,10 @@ bool ReadLink(const std::wstring& path, LinkFacts* facts) {
     return true;
 }
 
-// A relaunched copy of the uninstaller in "%TEMP%\{GUID}.tmp", with a recording network library beside it.
+// A relaunched copy of the uninstaller in a relaunch folder, with a recording network library beside it.
 class TempCopy {
 public:
-    explicit TempCopy(bool withSevenZip) : m_dir(Paths::NewGuidTempName(Paths::TempDirectory())) {
-        CreateDirectoryW(m_dir.c_str(), nullptr);
+    explicit TempCopy(bool withSevenZip) : m_dir(CreateRelaunchFolder()) {
         CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Exe().c_str(), FALSE);
         CopyFileW(Paths::Join(BinDir(), L"netlib_probe\\VarUZ.dll").c_str(), Paths::Join(m_dir, L"VarUZ.dll").c_str(),
                   FALSE);

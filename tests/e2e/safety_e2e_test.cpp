@@ -13,6 +13,7 @@
 
 #include "app/caller_token.h"
 #include "app/relaunch.h"
+#include "app/relaunch_folder.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/registry.h"
@@ -96,8 +97,7 @@ protected:
 
     // The relaunched silent uninstaller, run from a copy where a relaunch puts it; its directory.
     std::wstring RunRelaunchedCopy(DWORD timeoutMs = 300000) {
-        std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
-        CreateDirectoryW(dir.c_str(), nullptr);
+        std::wstring dir = CreateRelaunchFolder();
         CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
         CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
         DWORD code = 1;
@@ -184,8 +184,7 @@ TEST_F(SafetyE2ETest, UnbalancedQuoteRelaunchesOnce) {
 
 // A copy that finds itself in a relaunch directory without "/READYUNINSTALL" does not relaunch again.
 TEST_F(SafetyE2ETest, CopyWithoutItsSwitchDoesNotRelaunchAgain) {
-    std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
-    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring dir = CreateRelaunchFolder();
     CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
     DWORD code = 1;
     ASSERT_TRUE(RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S", 60000, &code));
@@ -218,10 +217,13 @@ TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
              "\r\n"},
         {"7z.dll missing", [](const std::wstring&) { DeleteFileW(Paths::Join(kInstallDir, L"Utils\\7z.dll").c_str()); },
          "relaunch: copy of " + sevenZip + " failed, error = 2\r\n"},
-        {"App Paths missing and no qalmex.exe",
+        // With its signature the uninstaller's own folder would be taken (an interrupted uninstall).
+        {"App Paths missing, no qalmex.exe and an unsigned uninstaller",
          [](const std::wstring&) {
              Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue);
              DeleteFileW(Paths::Join(kInstallDir, L"qalmex.exe").c_str());
+             CopyFileW(Paths::Join(BinDir(), L"unsigned\\Uninstall.exe").c_str(),
+                       Paths::Join(kInstallDir, L"Uninstall.exe").c_str(), FALSE);
          },
          "relaunch: installation directory not registered and no qalmex.exe beside the uninstaller, exit\r\n"},
     };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/caller_token.h"
+#include "app/relaunch_folder.h"
 #include "base/product.h"
 #include "base/cipher.h"
 #include "base/paths.h"
@@ -21,12 +22,11 @@ const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 std::string Log() { return ReadFileBytes(LogPath()); }
 
-// A copy of the uninstaller where a relaunch would put it: "%TEMP%\{GUID}.tmp" with 7z.dll beside it.
+// A copy of the uninstaller where a relaunch would put it: a relaunch folder with 7z.dll beside it.
 class TempCopy {
 public:
     explicit TempCopy(bool withSevenZip = true, const std::wstring& exe = Paths::Join(BinDir(), L"Uninstall.exe"))
-        : m_dir(Paths::NewGuidTempName(Paths::TempDirectory())) {
-        CreateDirectoryW(m_dir.c_str(), nullptr);
+        : m_dir(CreateRelaunchFolder()) {
         CopyFileW(exe.c_str(), Path().c_str(), FALSE);
         if (withSevenZip)
             CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(m_dir, L"7z.dll").c_str(), FALSE);
@@ -83,11 +83,12 @@ TEST_F(UninstallE2ETest, SilentRunRemovesTheProductAndKeepsForeignEntries) {
                              "remove start menu shortcuts",
                              "remove cef cache",
                              "remove file by registry",
-                             "remove registry",
                              "remove autorun",
                              "start delete all files in C:\\Program Files\\Korvelia",
                              "File NOT exists in xml: ",
                              "end delete all files in C:\\Program Files\\Korvelia",
+                             "remove registry",
+                             "Delete uninstall registry",
                              "start uninstall DerurorudizoVE.",
                              "start create runonce bat",
                              "re unistinfo ret=",
