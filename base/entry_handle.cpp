@@ -15,10 +15,10 @@ constexpr ACCESS_MASK kEntryAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_
 constexpr ACCESS_MASK kDirectoryAccess = kEntryAccess | FILE_LIST_DIRECTORY;
 
 // NtOpenFile options (ntddk.h, which mingw's winternl.h lacks).
-constexpr ULONG kOpenDirectory = 0x00000001;        // FILE_DIRECTORY_FILE
-constexpr ULONG kSynchronousIo = 0x00000020;        // FILE_SYNCHRONOUS_IO_NONALERT
-constexpr ULONG kBackupIntent = 0x00004000;         // FILE_OPEN_FOR_BACKUP_INTENT
-constexpr ULONG kOpenReparsePoint = 0x00200000;     // FILE_OPEN_REPARSE_POINT
+constexpr ULONG kOpenDirectory = 0x00000001;                   // FILE_DIRECTORY_FILE
+constexpr ULONG kSynchronousIo = 0x00000020;                   // FILE_SYNCHRONOUS_IO_NONALERT
+constexpr ULONG kBackupIntent = 0x00004000;                    // FILE_OPEN_FOR_BACKUP_INTENT
+constexpr ULONG kOpenReparsePoint = 0x00200000;                // FILE_OPEN_REPARSE_POINT
 constexpr LONG kNameNotFound = static_cast<LONG>(0xC0000034);  // STATUS_OBJECT_NAME_NOT_FOUND
 constexpr LONG kPathNotFound = static_cast<LONG>(0xC000003A);  // STATUS_OBJECT_PATH_NOT_FOUND
 
@@ -125,6 +125,10 @@ EntryOpen CEntryDirectory::OpenChild(const CEntryDirectory& parent, const std::w
     m_path = Paths::Join(parent.m_path, name);
     ScopedHandle child;
     EntryOpen result = OpenRelative(parent.Handle(), parent.m_path, name, kDirectoryAccess, true, &child);
+    // A program whose current directory it is shares it without delete access: it is walked all the
+    // same, and its own deletion then falls back to the path.
+    if (result == EntryOpen::Failed && GetLastError() == ERROR_SHARING_VIOLATION)
+        result = OpenRelative(parent.Handle(), parent.m_path, name, kDirectoryAccess & ~DELETE, true, &child);
     if (result != EntryOpen::Itself) return result;
     result = parent.Verify(child.Get(), name);
     if (result != EntryOpen::Itself) return result;
@@ -196,8 +200,7 @@ EntryOpen OpenEntryAt(const std::wstring& path, ScopedHandle* entry) {
     entry->Reset();
     std::wstring full = LongForm(Paths::WithoutTrailingSeparators(path));
     CEntryDirectory parent;
-    if (!OpenParentOf(full, &parent))
-        return Paths::Exists(full) ? EntryOpen::Failed : EntryOpen::Missing;
+    if (!OpenParentOf(full, &parent)) return Paths::Exists(full) ? EntryOpen::Failed : EntryOpen::Missing;
     return parent.OpenEntry(Paths::FileName(full), entry);
 }
 
