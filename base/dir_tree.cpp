@@ -2,8 +2,35 @@
 
 #include <windows.h>
 
+#include <vector>
+
+#include "base/entry_handle.h"
 #include "base/paths.h"
-#include "base/scoped.h"
+
+namespace {
+
+// Deletes what is below the open directory through handles of their own, then the directory itself.
+// A link is deleted itself where the platform opens it as itself, and left otherwise.
+void RemoveBelow(CEntryDirectory& directory) {
+    std::vector<ListedEntry> entries;
+    directory.List(&entries);
+    for (const ListedEntry& entry : entries) {
+        if (entry.IsDirectory() && !entry.IsReparsePoint()) {
+            CEntryDirectory sub;
+            if (sub.OpenChild(directory, entry.name) != EntryOpen::Itself) continue;
+            if (sub.IsReparsePoint())
+                sub.DeleteSelf();
+            else
+                RemoveBelow(sub);
+            continue;
+        }
+        ScopedHandle handle;
+        if (directory.OpenEntry(entry.name, &handle) == EntryOpen::Itself) DeleteByHandle(handle.Get());
+    }
+    directory.DeleteSelf();
+}
+
+}  // namespace
 
 bool CreateDirectories(const std::wstring& directory) {
     if (directory.empty()) return false;
@@ -13,33 +40,15 @@ bool CreateDirectories(const std::wstring& directory) {
     return ::CreateDirectoryW(directory.c_str(), nullptr) || Paths::DirectoryExists(directory);
 }
 
-bool DeleteFileClearingAttributes(const std::wstring& path) {
-    if (::DeleteFileW(path.c_str())) return true;
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return ::DeleteFileW(path.c_str()) != FALSE;
-}
-
 bool RemoveDirectoryTree(const std::wstring& directory) {
     if (directory.empty()) return false;
-    WIN32_FIND_DATAW entry;
-    ScopedFindHandle find(::FindFirstFileW(Paths::Join(directory, L"*").c_str(), &entry));
-    if (find.IsValid()) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = Paths::Join(directory, name);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-                ::SetFileAttributesW(path.c_str(), entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ::DeleteFileW(path.c_str());
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                ::RemoveDirectoryW(path.c_str());  // a link: never follow it
-            else
-                RemoveDirectoryTree(path);
-        } while (::FindNextFileW(find.Get(), &entry));
+    CEntryDirectory root;
+    EntryOpen opened = root.OpenAt(directory);
+    if (opened == EntryOpen::Itself) {
+        if (root.IsReparsePoint())
+            root.DeleteSelf();
+        else
+            RemoveBelow(root);
     }
-    find.Reset();
-    ::SetFileAttributesW(directory.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::RemoveDirectoryW(directory.c_str());
     return !Paths::Exists(directory);
 }

@@ -7,10 +7,7 @@
 // Creates `directory` and any missing parents; true when it exists as a directory afterwards.
 bool CreateDirectories(const std::wstring& directory);
 
-// Deletes a file; when that fails, clears its attributes (read-only, hidden, system) and tries once more.
-// The last error is the second attempt's.
-bool DeleteFileClearingAttributes(const std::wstring& path);
-
-// Deletes `directory` with everything below it (read-only files too; links are removed, not followed).
-// True when it is gone.
+// Deletes `directory` with everything below it (read-only files too), each entry through a handle of
+// its own (base/entry_handle.h): a link is removed itself, or left with what it points at. True when
+// it is gone.
 bool RemoveDirectoryTree(const std::wstring& directory);

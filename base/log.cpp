@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include "base/entry_handle.h"
+
 namespace {
 
 std::wstring TimeStamp() {
@@ -16,13 +18,13 @@ std::wstring TimeStamp() {
     return buf;
 }
 
-unsigned long long ExistingFileSize(const std::wstring& path) {
-    // Opened without sharing, as the size counts only when we could own the file.
-    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+// Deletes the log when it has grown too large. Opened without sharing, as the size counts only when we
+// could own the file, and deleted through that handle: a link under the log's name is never opened.
+void DeleteWhenTooLarge(const std::wstring& path, unsigned long long limit) {
+    ScopedHandle file = OpenOwnFile(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, false);
     LARGE_INTEGER size{};
-    if (!file.IsValid() || !GetFileSizeEx(file.Get(), &size)) return 0;
-    return static_cast<unsigned long long>(size.QuadPart);
+    if (file.IsValid() && GetFileSizeEx(file.Get(), &size) && static_cast<unsigned long long>(size.QuadPart) > limit)
+        DeleteByHandle(file.Get());
 }
 
 bool DirectoryExists(const std::wstring& dir) {
@@ -73,7 +75,7 @@ void CSmartLogger::Open(const std::wstring& path) {
     _BaseModule::CAutoLocker guard(&m_lock);
     m_file.Reset();
     m_path = path;
-    if (ExistingFileSize(path) > kMaxFileSize) DeleteFileW(path.c_str());
+    DeleteWhenTooLarge(path, kMaxFileSize);
 }
 
 void CSmartLogger::Close() {
@@ -96,8 +98,9 @@ bool CSmartLogger::EnsureFile() {
     if (!dir.empty() && !DirectoryExists(dir)) SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
     if (!dir.empty() && !DirectoryExists(dir)) return false;
     // Append-only access: every write lands at the current end, also beside another process's lines.
-    m_file.Reset(CreateFileW(m_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The temporary directory is the user's: a link or second name put there in place of the log is
+    // refused, and the lines go nowhere rather than into the file it leads to.
+    m_file = OpenOwnFile(m_path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true);
     return m_file.IsValid();
 }
 

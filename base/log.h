@@ -10,7 +10,8 @@
 // character that code page cannot carry becomes the code page's default character ("?"), so a line is
 // never cut. The file stays open between lines (appending only, shared with other writers and
 // readers): a burst of lines costs one open, and each line is still handed to the system as it is
-// logged, so a crash loses nothing that was logged.
+// logged, so a crash loses nothing that was logged. A link or a second name put in the log's place
+// (the temporary directory is the user's) is never written through: the lines are dropped instead.
 class CSmartLogger {
 public:
     CSmartLogger() = default;

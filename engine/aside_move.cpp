@@ -4,10 +4,10 @@
 #include <shlobj.h>
 #include <wctype.h>
 
+#include "base/entry_handle.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
-#include "engine/file_remover.h"
 #include "engine/removal_delete.h"
 #include "engine/restart_schedule.h"
 
@@ -32,12 +32,13 @@ std::wstring AsideDirectoryFor(const std::wstring& path) {
 
 }  // namespace
 
-bool CutToTemp(const std::wstring& path, std::wstring* newPath) {
+bool CutToTemp(const std::wstring& path, std::wstring* newPath, std::vector<std::wstring>* carried) {
     if (path.empty() || !Paths::Exists(path)) return false;
-    // A move reaches through a link (Wine moves the folder it points at), and a tree with one inside
-    // would carry it to a place where the batch's "rd /s" could follow it.
+    // A tree with a link inside would carry it to a place where the batch's "rd /s" could follow it.
     std::wstring link;
-    if (Paths::DirectoryExists(path) ? TreeHoldsLink(path, &link) : IsLinkPath(path)) {
+    std::vector<std::wstring> inside;
+    bool isDirectory = Paths::DirectoryExists(path);
+    if (isDirectory ? TreeHoldsLink(path, &link, &inside) : IsLinkPath(path)) {
         Log(L"refuse to move %s aside: it is or holds the link %s", path.c_str(), (link.empty() ? path : link).c_str());
         return false;
     }
@@ -49,15 +50,17 @@ bool CutToTemp(const std::wstring& path, std::wstring* newPath) {
     std::wstring asideDir = AsideDirectoryFor(path);
     std::wstring trial;
     if (!asideDir.empty() && asideDir.size() <= MAX_PATH) trial = Paths::NewGuidTempName(asideDir);
-    if (!MoveFileW(path.c_str(), trial.c_str())) {
+    // Renamed through the handle that was checked to be the entry itself; a rename never copies, so
+    // nothing is left behind on another volume.
+    ScopedHandle entry;
+    bool moved = !trial.empty() && OpenEntryAt(path, &entry) == EntryOpen::Itself && !IsReparsePoint(entry.Get()) &&
+                 RenameByHandle(entry.Get(), trial);
+    if (!moved) {
         Log(L"move %s to %s, failed, error=%d", path.c_str(), trial.c_str(), static_cast<int>(GetLastError()));
         return false;
     }
-    // A move across volumes copies; when the original could not be deleted, the copy is not needed.
-    if (Paths::Exists(path)) {
-        DeleteFileOrSchedule(trial);
-        return false;
-    }
     if (newPath) *newPath = trial;
+    if (carried)
+        for (const std::wstring& old : inside) carried->push_back(trial + old.substr(path.size()));
     return true;
 }

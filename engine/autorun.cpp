@@ -5,6 +5,7 @@
 #define SECURITY_WIN32
 #include <secext.h>
 
+#include "base/ini_file.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/product.h"
@@ -195,7 +196,7 @@ BOOL WriteRunValue(const std::wstring& name, const std::wstring& taskPath) {
 }  // namespace
 
 void SetAutorunIniFlag(const std::wstring& installDir, const wchar_t* value) {
-    WritePrivateProfileStringW(L"auto_run", L"open", value, Paths::Join(installDir, kIniFile).c_str());
+    WriteIniString(Paths::Join(installDir, kIniFile), L"auto_run", L"open", value);
 }
 
 int DeleteRunValue(const std::wstring& name) {

@@ -2,31 +2,33 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "base/entry_handle.h"
 #include "base/paths.h"
-#include "base/scoped.h"
 
-// One entry of a directory listing, "." and ".." left out.
+// One entry of a directory listing ("." and ".." left out), with the open directory that holds it: the
+// entry is opened, checked and deleted relative to that directory's handle (engine/removal_delete.h).
 struct DirEntry {
+    const CEntryDirectory& directory;
+    const std::wstring& name;
     std::wstring path;
-    const WIN32_FIND_DATAW& data;
+    DWORD attributes;
 
-    bool IsDirectory() const { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-    // A junction or symbolic link: removed itself, never followed, so that nothing outside is reached.
-    bool IsLink() const { return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
-    // A directory whose contents belong to it (not a link to somewhere else).
+    bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    // Listed as a junction or link. Wine lists a host's link to a file as a plain file: only opening
+    // it tells (RemoveEntry does).
+    bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    // Listed as a directory whose contents belong to it (not a link to somewhere else).
     bool IsRealDirectory() const { return IsDirectory() && !IsLink(); }
 };
 
-// Calls `visit(const DirEntry&)` for each entry of `directory` matching `pattern`. The listing is
-// closed before the directory itself is removed by the caller.
+// Calls `visit(const DirEntry&)` for each entry of the open `directory`. The listing is taken whole
+// before the first visit, so that the visits may delete what they are given.
 template <typename Visit>
-void ForEachEntry(const std::wstring& directory, const wchar_t* pattern, Visit visit) {
-    WIN32_FIND_DATAW data;
-    ScopedFindHandle find(FindFirstFileW(Paths::Join(directory, pattern).c_str(), &data));
-    if (!find.IsValid()) return;
-    do {
-        if (lstrcmpW(data.cFileName, L".") == 0 || lstrcmpW(data.cFileName, L"..") == 0) continue;
-        visit(DirEntry{Paths::Join(directory, data.cFileName), data});
-    } while (FindNextFileW(find.Get(), &data));
+void ForEachEntry(const CEntryDirectory& directory, Visit visit) {
+    std::vector<ListedEntry> entries;
+    directory.List(&entries);
+    for (const ListedEntry& entry : entries)
+        visit(DirEntry{directory, entry.name, Paths::Join(directory.Path(), entry.name), entry.attributes});
 }

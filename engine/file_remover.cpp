@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include "base/dir_tree.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/aside_move.h"
@@ -30,92 +29,165 @@ bool IsUsableTree(const std::wstring& directory) {
     return true;
 }
 
-void ClearReadOnly(const std::wstring& path) {
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(path.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
+// Deletes an entry of a tree walk, or schedules it for the restart when it stays.
+void RemoveOrSchedule(const DirEntry& entry, CDeletedEntries& deleted) {
+    switch (RemoveEntry(entry.directory, entry.name, entry.path)) {
+        case Removal::Removed:
+            deleted.Add(entry.path);
+            break;
+        case Removal::Failed: {
+            DWORD error = GetLastError();
+            if (entry.IsLink()) {
+                LeaveLink(entry.path, static_cast<int>(error));
+                break;
+            }
+            if (!Paths::Exists(entry.path)) break;
+            Log(L"delete %s failed, error=%d", entry.path.c_str(), static_cast<int>(error));
+            if (!ScheduleDeleteAtRestart(entry.path)) RunReport().Failed(entry.path);
+            break;
+        }
+        case Removal::Missing:
+        case Removal::LinkLeft:
+            break;
+    }
 }
 
-void RemoveTreeBelow(const std::wstring& directory) {
-    ClearReadOnly(directory);
-    ForEachEntry(directory, L"*", [](const DirEntry& entry) {
-        if (entry.IsLink())
-            RemoveLink(entry.path, entry.IsDirectory());
-        else if (entry.IsDirectory())
-            RemoveTreeBelow(entry.path);
-        else
-            DeleteFileOrSchedule(entry.path);
+// Opens the subdirectory of a walk itself; true when the walk goes into it. A link met there is
+// removed itself or left.
+bool EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDeletedEntries& deleted) {
+    switch (sub.OpenChild(entry.directory, entry.name)) {
+        case EntryOpen::Itself:
+            if (!sub.IsReparsePoint()) return true;
+            if (sub.DeleteSelf())
+                deleted.Add(entry.path);
+            else
+                LeaveLink(entry.path, static_cast<int>(GetLastError()));
+            return false;
+        case EntryOpen::Elsewhere:
+            LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
+            return false;
+        case EntryOpen::Failed:
+        case EntryOpen::Missing:
+            return false;
+    }
+    return false;
+}
+
+void RemoveTreeBelow(CEntryDirectory& directory) {
+    CDeletedEntries deleted;
+    ForEachEntry(directory, [&deleted](const DirEntry& entry) {
+        CEntryDirectory sub;
+        if (!entry.IsRealDirectory())
+            RemoveOrSchedule(entry, deleted);
+        else if (EnterSubdirectory(entry, sub, deleted))
+            RemoveTreeBelow(sub);
     });
-    if (!RemoveDirectoryW(directory.c_str())) ShellDeleteTree(directory);
-    if (!Paths::Exists(directory)) {
-        RunReport().Removed(directory);
+    if (deleted.RemoveDirectory(directory)) return;
+    std::wstring path = directory.Path();
+    ShellDeleteTree(path);
+    if (!Paths::Exists(path)) {
+        deleted.ReportRest();
+        RunReport().Removed(path);
         return;
     }
     // Emptied at the restart by the scheduled deletions of its files, which run first; a directory
     // deletion at the restart never takes what is still inside (a link that stayed, say).
-    ScheduleDeleteAtRestart(directory);
+    ScheduleDeleteAtRestart(path);
 }
 
-bool DeleteTreeStrictBelow(const std::wstring& directory) {
-    ClearReadOnly(directory);
+bool DeleteTreeStrictBelow(CEntryDirectory& directory) {
     bool result = true;
-    ForEachEntry(directory, L"*", [&result](const DirEntry& entry) {
-        if (entry.IsLink()) {
-            result = RemoveLink(entry.path, entry.IsDirectory()) && result;
-        } else if (entry.IsDirectory()) {
-            result = DeleteTreeStrictBelow(entry.path) && result;
-        } else {
-            ClearReadOnly(entry.path);
-            result = DeleteFileW(entry.path.c_str()) && result;
+    CDeletedEntries deleted;
+    ForEachEntry(directory, [&](const DirEntry& entry) {
+        CEntryDirectory sub;
+        if (entry.IsRealDirectory()) {
+            if (EnterSubdirectory(entry, sub, deleted))
+                result = DeleteTreeStrictBelow(sub) && result;
+            else
+                result = !Paths::Exists(entry.path) && result;
+            return;
         }
+        Removal removal = RemoveEntry(directory, entry.name, entry.path);
+        if (removal == Removal::Removed) deleted.Add(entry.path);
+        result = (removal == Removal::Removed || removal == Removal::Missing) && result;
     });
-    return RemoveDirectoryW(directory.c_str()) && result;
+    return deleted.RemoveDirectory(directory) && result;
 }
 
-void DeleteByExtensionBelow(const std::wstring& directory, const std::wstring& extension) {
-    ForEachEntry(directory, L"*.*", [&extension](const DirEntry& entry) {
+// Only the product's own entries of the installation directory are swept (the root-directory rule of
+// engine/install_dir_removal.h decides, `belongs`); below them every file with the extension.
+void DeleteByExtensionBelow(const CEntryDirectory& directory, const std::wstring& extension,
+                            const EntryFilter& belongs) {
+    CDeletedEntries deleted;
+    ForEachEntry(directory, [&](const DirEntry& entry) {
+        if (belongs && !belongs(entry)) return;
         if (entry.IsDirectory()) {
-            if (!entry.IsLink()) DeleteByExtensionBelow(entry.path, extension);
+            CEntryDirectory sub;
+            if (entry.IsRealDirectory() && sub.OpenChild(directory, entry.name) == EntryOpen::Itself &&
+                !sub.IsReparsePoint())
+                DeleteByExtensionBelow(sub, extension, nullptr);
             return;
         }
-        if (lstrcmpiW(PathFindExtensionW(entry.path.c_str()), extension.c_str()) != 0) return;
-        if (entry.IsLink()) {
-            RemoveLink(entry.path, false);
-            return;
+        if (lstrcmpiW(PathFindExtensionW(entry.name.c_str()), extension.c_str()) != 0) return;
+        switch (RemoveEntry(directory, entry.name, entry.path)) {
+            case Removal::Removed:
+                RunReport().Removed(entry.path);
+                return;
+            case Removal::Failed:
+                if (entry.IsLink()) {
+                    LeaveLink(entry.path, static_cast<int>(GetLastError()));
+                    return;
+                }
+                break;
+            case Removal::Missing:
+            case Removal::LinkLeft:
+                return;
         }
-        if (DeleteFileClearingAttributes(entry.path) || !Paths::Exists(entry.path)) {
-            RunReport().Removed(entry.path);
-            return;
-        }
+        if (!Paths::Exists(entry.path)) return;
         std::wstring aside;
         std::wstring scheduled = CutToTemp(entry.path, &aside) ? aside : entry.path;
-        ScheduleDeleteAtRestart(scheduled);
-        Log(L"delete file:%s by pending:%s", entry.path.c_str(), scheduled.c_str());
+        if (ScheduleDeleteAtRestart(scheduled))
+            Log(L"delete file:%s by pending:%s", entry.path.c_str(), scheduled.c_str());
     });
 }
 
 }  // namespace
 
 bool DeleteFileOrSchedule(const std::wstring& path) {
-    // A link is removed itself or left; a deletion scheduled for the restart could follow it.
-    if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
-    if (DeleteFileClearingAttributes(path)) {
-        RunReport().Removed(path);
-        return true;
+    switch (RemoveEntryAt(path)) {
+        case Removal::Removed:
+            if (!Paths::Exists(path)) RunReport().Removed(path);
+            return true;
+        case Removal::Missing:
+            return true;
+        case Removal::LinkLeft:
+            return false;
+        case Removal::Failed:
+            break;
     }
     DWORD error = GetLastError();
     if (!Paths::Exists(path)) return true;  // not there, or vanished between the attempts
+    if (IsLinkPath(path)) {
+        LeaveLink(path, static_cast<int>(error));
+        return false;
+    }
     Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
     if (!ScheduleDeleteAtRestart(path)) RunReport().Failed(path);
     return false;
 }
 
 bool DeleteFileOrDirectory(const std::wstring& path) {
-    if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
-    bool gone = DeleteFileClearingAttributes(path) || (Paths::DirectoryExists(path) && RemoveDirectoryW(path.c_str()));
-    if (!gone && !Paths::Exists(path)) return true;
-    if (gone) RunReport().Removed(path);
-    return gone;
+    switch (RemoveEntryAt(path)) {
+        case Removal::Removed:
+            if (!Paths::Exists(path)) RunReport().Removed(path);
+            return true;
+        case Removal::Missing:
+            return true;
+        case Removal::LinkLeft:
+        case Removal::Failed:
+            return false;
+    }
+    return false;
 }
 
 void ShellDeleteTree(const std::wstring& path) {
@@ -142,37 +214,93 @@ void ShellDeleteTree(const std::wstring& path) {
 }
 
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list) {
-    if (IsLinkPath(path)) return RemoveLink(path, Paths::DirectoryExists(path));
-    if (Paths::DirectoryExists(path)) return DeleteDirectoryOrCollect(path, false, list);
-    return DeleteFileOrCollect(path, list);
+    if (Paths::DirectoryExists(path) && !IsLinkPath(path)) {
+        DeleteTreeCollect(path, list);
+        return !Paths::Exists(path);
+    }
+    switch (RemoveEntryAt(path)) {
+        case Removal::Removed:
+            Log(L"DeleteFile:%s suceesss", path.c_str());
+            if (!Paths::Exists(path)) RunReport().Removed(path);
+            return true;
+        case Removal::Missing:
+            return true;
+        case Removal::LinkLeft:
+            return false;
+        case Removal::Failed:
+            break;
+    }
+    if (IsLinkPath(path)) {
+        LeaveLink(path, static_cast<int>(GetLastError()));
+        return false;
+    }
+    if (!Paths::Exists(path)) return true;
+    list.push_back(path);
+    return false;
 }
+
+// The tree operations open their directory as an entry of its parent: a directory that is a link is
+// removed itself (where the platform allows) or left, and never walked.
+namespace {
+
+enum class TreeRoot { Walk, Done, Unusable };
+
+TreeRoot OpenTreeRoot(const std::wstring& directory, CEntryDirectory& root) {
+    switch (root.OpenAt(directory)) {
+        case EntryOpen::Itself:
+            if (!root.IsReparsePoint()) return TreeRoot::Walk;
+            if (root.DeleteSelf()) {
+                RunReport().Removed(directory);
+                return TreeRoot::Done;
+            }
+            LeaveLink(directory, static_cast<int>(GetLastError()));
+            return TreeRoot::Done;
+        case EntryOpen::Elsewhere:
+            LeaveLink(directory, ERROR_CANT_ACCESS_FILE);
+            return TreeRoot::Done;
+        case EntryOpen::Missing:
+        case EntryOpen::Failed:
+            break;
+    }
+    return TreeRoot::Unusable;
+}
+
+}  // namespace
 
 bool RemoveTree(const std::wstring& directory) {
     if (!IsUsableTree(directory)) return false;
-    if (IsLinkPath(directory))
-        RemoveLink(directory, true);
-    else
-        RemoveTreeBelow(directory);
+    CEntryDirectory root;
+    TreeRoot opened = OpenTreeRoot(directory, root);
+    if (opened == TreeRoot::Walk) RemoveTreeBelow(root);
     return true;
 }
 
 bool DeleteTreeStrict(const std::wstring& directory) {
     if (directory.size() < 4 || !Paths::DirectoryExists(directory) || !IsUsableTree(directory)) return false;
-    if (IsLinkPath(directory)) return RemoveLink(directory, true);
-    return DeleteTreeStrictBelow(directory);
+    CEntryDirectory root;
+    switch (OpenTreeRoot(directory, root)) {
+        case TreeRoot::Walk:
+            return DeleteTreeStrictBelow(root);
+        case TreeRoot::Done:
+            return !Paths::Exists(directory);
+        case TreeRoot::Unusable:
+            break;
+    }
+    return false;
 }
 
 bool DeleteTreeCollect(const std::wstring& directory, UndeletableList& list, const FileProgress& perFile) {
     if (!IsUsableTree(directory)) return false;
-    if (IsLinkPath(directory))
-        RemoveLink(directory, true);
-    else
-        CollectTreeBelow(directory, list, perFile);
+    CEntryDirectory root;
+    if (OpenTreeRoot(directory, root) == TreeRoot::Walk) CollectTreeBelow(root, list, perFile);
     return true;
 }
 
-bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension) {
+bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension,
+                                 const EntryFilter& belongs) {
     if (extension.empty() || !IsUsableTree(directory)) return false;
-    DeleteByExtensionBelow(directory, extension);
+    CEntryDirectory root;
+    if (!root.OpenPath(directory)) return true;
+    DeleteByExtensionBelow(root, extension, belongs);
     return true;
 }

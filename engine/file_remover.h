@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/removal_types.h"
+
+struct DirEntry;
 
 // The engine's ways of getting rid of files and directory trees, with the fallbacks for what Windows
 // keeps locked: attributes reset, deletion through the shell, moving aside (engine/aside_move.h) and
@@ -9,10 +12,12 @@
 // batch (engine/runonce_batch.h); the installation directory has rules of its own
 // (engine/install_dir_removal.h). Paths are full paths of at most MAX_PATH characters; nothing here
 // asks the user anything. Tree operations refuse a directory that IsProtectedDirectory
-// (engine/removal_guard.h) names, with a log line. Links (junctions, symbolic links, any reparse
-// point) are never followed by any of them: a link is removed itself or left with a log line, and a
-// tree that holds one never goes to the shell delete or to a move. What each operation removes,
-// schedules, leaves alone or fails on is recorded in RunReport() (engine/run_report.h).
+// (engine/removal_guard.h) names, with a log line. Every entry is opened itself, checked and deleted
+// through its own handle (engine/removal_delete.h): links (junctions, symbolic links, any reparse
+// point, and Wine's host links that look like plain files) are never followed by any of them: a link
+// is removed itself or left with a log line, and a tree that holds one never goes to the shell delete
+// or to a move. What each operation removes, schedules, leaves alone or fails on is recorded in
+// RunReport() (engine/run_report.h); an entry counts as removed once its name is gone.
 
 // --- One path ---------------------------------------------------------------------------------
 
@@ -35,6 +40,9 @@ bool RemoveTree(const std::wstring& directory);
 bool DeleteTreeStrict(const std::wstring& directory);
 // Recursive removal that appends what stays to `list`; `perFile` (optional) runs after each file.
 bool DeleteTreeCollect(const std::wstring& directory, UndeletableList& list, const FileProgress& perFile = nullptr);
-// Removes every file with `extension` (".tmp") below the directory; what is locked is moved aside
-// and scheduled for the restart.
-bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension);
+// Chooses the top-level entries of a directory that an operation may touch.
+using EntryFilter = std::function<bool(const DirEntry&)>;
+// Removes every file with `extension` (".tmp") below the directory, inside the top-level entries that
+// `belongs` accepts (all when it is empty); what is locked is moved aside and scheduled for the restart.
+bool DeleteByExtensionOrSchedule(const std::wstring& directory, const std::wstring& extension,
+                                 const EntryFilter& belongs = nullptr);

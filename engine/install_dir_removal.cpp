@@ -27,20 +27,27 @@ bool IsUsableInstallDir(const std::wstring& directory) {
 
 // A top-level entry belongs to the product when the list names it or it is a file signed by one of
 // the maker's publishers.
+bool IsProductEntry(const DirEntry& entry, const IUninstallRootDirList* rootList) {
+    if (rootList && rootList->Contains(entry.name.c_str())) return true;
+    return !entry.IsDirectory() && VerifyFileSignature(entry.path.c_str());
+}
+
 bool BelongsToProduct(const DirEntry& entry, const IUninstallRootDirList* rootList) {
-    if (rootList && rootList->Contains(entry.data.cFileName)) return true;
-    if (!entry.IsDirectory() && VerifyFileSignature(entry.path.c_str())) return true;
-    Log(L"File NOT exists in xml: %s", entry.data.cFileName);
+    if (IsProductEntry(entry, rootList)) return true;
+    Log(L"File NOT exists in xml: %s", entry.name.c_str());
     return false;
 }
 
-int CountFilesBelow(const std::wstring& directory) {
+int CountFilesBelow(const CEntryDirectory& directory) {
     int count = 0;
-    ForEachEntry(directory, L"*", [&count](const DirEntry& entry) {
-        if (entry.IsRealDirectory())
-            count += CountFilesBelow(entry.path);
-        else if (!entry.IsDirectory())
-            ++count;
+    ForEachEntry(directory, [&count](const DirEntry& entry) {
+        if (!entry.IsRealDirectory()) {
+            if (!entry.IsDirectory()) ++count;
+            return;
+        }
+        CEntryDirectory sub;
+        if (sub.OpenChild(entry.directory, entry.name) == EntryOpen::Itself && !sub.IsReparsePoint())
+            count += CountFilesBelow(sub);
     });
     return count;
 }
@@ -49,13 +56,18 @@ int CountFilesBelow(const std::wstring& directory) {
 
 bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, int* count) {
     if (!count || !IsUsableInstallDir(directory)) return false;
+    CEntryDirectory root;
+    if (!root.OpenPath(directory)) return false;
     int total = 0;
-    ForEachEntry(directory, L"*", [&](const DirEntry& entry) {
+    ForEachEntry(root, [&](const DirEntry& entry) {
         if (!BelongsToProduct(entry, rootList)) return;
-        if (entry.IsRealDirectory())
-            total += CountFilesBelow(entry.path);
-        else if (!entry.IsDirectory())
-            ++total;
+        if (!entry.IsRealDirectory()) {
+            if (!entry.IsDirectory()) ++total;
+            return;
+        }
+        CEntryDirectory sub;
+        if (sub.OpenChild(root, entry.name) == EntryOpen::Itself && !sub.IsReparsePoint())
+            total += CountFilesBelow(sub);
     });
     *count = total;
     return true;
@@ -64,23 +76,64 @@ bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDir
 void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, UndeletableList& list,
                            const FileProgress& perFile) {
     if (!IsUsableInstallDir(directory)) return;
-    ForEachEntry(directory, L"*", [&](const DirEntry& entry) {
-        if (!BelongsToProduct(entry, rootList)) {
-            RunReport().LeftAlone(entry.path);
-            return;
-        }
-        if (entry.IsLink()) {
-            // A link with a product name is removed itself, or left with what it points at.
-            if (RemoveLink(entry.path, entry.IsDirectory()) && !entry.IsDirectory() && perFile) perFile();
-        } else if (entry.IsDirectory()) {
-            CollectTreeBelow(entry.path, list, perFile);
-        } else if (DeleteFileOrCollect(entry.path, list)) {
-            Log(L"Delete File: %s", entry.path.c_str());
-            if (perFile) perFile();
-        }
-    });
+    CEntryDirectory root;
+    if (root.OpenPath(directory)) {
+        ForEachEntry(root, [&](const DirEntry& entry) {
+            if (!BelongsToProduct(entry, rootList)) {
+                RunReport().LeftAlone(entry.path);
+                return;
+            }
+            if (entry.IsRealDirectory()) {
+                CEntryDirectory sub;
+                switch (sub.OpenChild(root, entry.name)) {
+                    case EntryOpen::Itself:
+                        if (!sub.IsReparsePoint()) {
+                            CollectTreeBelow(sub, list, perFile);
+                            return;
+                        }
+                        sub.Close();
+                        break;  // a link made since the listing: removed below as one
+                    case EntryOpen::Elsewhere:
+                        LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
+                        return;
+                    case EntryOpen::Failed:
+                        if (Paths::Exists(entry.path)) list.push_back(entry.path);
+                        return;
+                    case EntryOpen::Missing:
+                        return;
+                }
+            }
+            // A file, or a link with a product name: removed itself, or left with what it points at.
+            switch (RemoveEntry(root, entry.name, entry.path)) {
+                case Removal::Removed:
+                    if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
+                    if (Paths::Exists(entry.path)) break;  // deleted once another program lets it go
+                    RunReport().Removed(entry.path);
+                    if (entry.IsDirectory()) break;
+                    Log(L"Delete File: %s", entry.path.c_str());
+                    if (perFile) perFile();
+                    break;
+                case Removal::Failed:
+                    if (entry.IsLink())
+                        LeaveLink(entry.path, static_cast<int>(GetLastError()));
+                    else if (Paths::Exists(entry.path))
+                        list.push_back(entry.path);
+                    break;
+                case Removal::Missing:
+                case Removal::LinkLeft:
+                    break;
+            }
+        });
+        root.Close();
+    }
     bool removed = RemoveDirectoryW(directory.c_str()) != FALSE;
     Log(L"remove directory %s %s", directory.c_str(), removed ? L"suceess" : L"failed.");
+}
+
+void DeleteInstallDirFilesByExtension(const std::wstring& directory, const IUninstallRootDirList* rootList,
+                                      const std::wstring& extension) {
+    DeleteByExtensionOrSchedule(directory, extension,
+                                [rootList](const DirEntry& entry) { return IsProductEntry(entry, rootList); });
 }
 
 void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring& subKey, UndeletableList& list) {

@@ -21,6 +21,11 @@ bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDir
 // itself when it is empty.
 void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, UndeletableList& list,
                            const FileProgress& perFile);
+// Removes every file with `extension` (".tmp") below the product's own top-level entries (the same
+// rule as DeleteInstallDirFiles, without its log line), moving aside and scheduling what is locked; the
+// other entries of the directory and everything below them are never touched.
+void DeleteInstallDirFilesByExtension(const std::wstring& directory, const IUninstallRootDirList* rootList,
+                                      const std::wstring& extension);
 // Deletes the entries that the value names of HKLM\`subKey` name below `directory` (the values
 // themselves are left alone). A name that is absolute or leads outside the directory is refused.
 void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring& subKey, UndeletableList& list);

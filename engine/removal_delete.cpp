@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "base/dir_tree.h"
+#include <set>
+
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/dir_walk.h"
@@ -11,76 +12,173 @@
 
 namespace {
 
+Removal RemoveOpened(EntryOpen opened, ScopedHandle& entry, const std::wstring& path) {
+    switch (opened) {
+        case EntryOpen::Missing:
+            return Removal::Missing;
+        case EntryOpen::Failed:
+            return Removal::Failed;
+        case EntryOpen::Elsewhere:
+            LeaveLink(path, ERROR_CANT_ACCESS_FILE);
+            return Removal::LinkLeft;
+        case EntryOpen::Itself:
+            break;
+    }
+    if (!DeleteByHandle(entry.Get())) return Removal::Failed;
+    entry.Reset();
+    return Removal::Removed;
+}
+
 bool Collect(const std::wstring& path, UndeletableList& list) {
     if (!Paths::Exists(path)) return true;
     list.push_back(path);
     return false;
 }
 
-}  // namespace
-
-bool IsLinkPath(const std::wstring& path) {
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
+// Whether an entry below a tree about to be moved or deleted through the shell is a link.
+bool IsLinkEntry(const CEntryDirectory& directory, const DirEntry& entry) {
+    bool reparse = false;
+    EntryOpen probed = directory.Probe(entry.name, &reparse);
+    return probed == EntryOpen::Elsewhere || reparse || entry.IsLink();
 }
 
-bool RemoveLink(const std::wstring& path, bool isDirectory) {
-    bool removed = isDirectory ? RemoveDirectoryW(path.c_str()) != FALSE : DeleteFileW(path.c_str()) != FALSE;
-    if (removed || !Paths::Exists(path)) {
-        RunReport().Removed(path);
-        return true;
-    }
-    Log(L"link %s cannot be removed, left as it is, error=%d", path.c_str(), static_cast<int>(GetLastError()));
-    RunReport().Failed(path);
-    return false;
-}
-
-bool TreeHoldsLink(const std::wstring& directory, std::wstring* link) {
-    if (IsLinkPath(directory)) {
-        if (link) *link = directory;
-        return true;
-    }
+bool HoldsLinkBelow(const CEntryDirectory& directory, std::wstring* link, std::vector<std::wstring>* entries) {
     bool found = false;
-    ForEachEntry(directory, L"*", [&](const DirEntry& entry) {
+    ForEachEntry(directory, [&](const DirEntry& entry) {
         if (found) return;
-        if (entry.IsLink()) {
-            found = true;
-            if (link) *link = entry.path;
-        } else if (entry.IsDirectory()) {
-            found = TreeHoldsLink(entry.path, link);
+        if (entries) entries->push_back(entry.path);
+        if (entry.IsRealDirectory()) {
+            CEntryDirectory sub;
+            EntryOpen opened = sub.OpenChild(directory, entry.name);
+            if (opened == EntryOpen::Itself && !sub.IsReparsePoint()) {
+                found = HoldsLinkBelow(sub, link, entries);
+                return;
+            }
+            found = opened == EntryOpen::Elsewhere || opened == EntryOpen::Itself;
+        } else {
+            found = IsLinkEntry(directory, entry);
         }
+        if (found && link) *link = entry.path;
     });
     return found;
 }
 
-bool DeleteFileOrCollect(const std::wstring& path, UndeletableList& list) {
-    if (!DeleteFileClearingAttributes(path)) return Collect(path, list);
-    Log(L"DeleteFile:%s suceesss", path.c_str());
-    RunReport().Removed(path);
-    return true;
+}  // namespace
+
+Removal RemoveEntry(const CEntryDirectory& directory, const std::wstring& name, const std::wstring& path) {
+    ScopedHandle entry;
+    EntryOpen opened = directory.OpenEntry(name, &entry);
+    return RemoveOpened(opened, entry, path);
 }
 
-bool DeleteDirectoryOrCollect(const std::wstring& path, bool isLink, UndeletableList& list) {
-    if (isLink) return RemoveLink(path, true);
-    if (!RemoveDirectoryW(path.c_str())) ShellDeleteTree(path);
+Removal RemoveEntryAt(const std::wstring& path) {
+    ScopedHandle entry;
+    EntryOpen opened = OpenEntryAt(path, &entry);
+    return RemoveOpened(opened, entry, path);
+}
+
+bool IsLinkPath(const std::wstring& path) {
+    DWORD attrs = GetFileAttributesW(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+    if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    bool reparse = false;
+    return ProbeEntryAt(path, &reparse) == EntryOpen::Elsewhere || reparse;
+}
+
+void LeaveLink(const std::wstring& path, int error) {
+    Log(L"link %s cannot be removed, left as it is, error=%d", path.c_str(), error);
+    RunReport().Failed(path);
+}
+
+bool TreeHoldsLink(const std::wstring& directory, std::wstring* link, std::vector<std::wstring>* entries) {
+    CEntryDirectory top;
+    EntryOpen opened = top.OpenAt(directory);
+    if (opened == EntryOpen::Elsewhere || (opened == EntryOpen::Itself && top.IsReparsePoint()) ||
+        (opened == EntryOpen::Failed && IsLinkPath(directory))) {
+        if (link) *link = directory;
+        return true;
+    }
+    return opened == EntryOpen::Itself && HoldsLinkBelow(top, link, entries);
+}
+
+bool CDeletedEntries::RemoveDirectory(CEntryDirectory& directory) {
+    std::wstring path = directory.Path();
+    if (directory.DeleteSelf()) {
+        ReportRest();
+        RunReport().Removed(path);
+        return true;
+    }
+    std::vector<ListedEntry> listed;
+    directory.List(&listed);
+    directory.Close();
+    std::set<std::wstring> present;
+    for (const ListedEntry& entry : listed) present.insert(Paths::Join(path, entry.name));
+    std::vector<std::wstring> stay;
+    for (std::wstring& deleted : m_paths) {
+        if (present.count(deleted))
+            stay.push_back(std::move(deleted));
+        else
+            RunReport().Removed(deleted);
+    }
+    m_paths.swap(stay);
+    return false;
+}
+
+void CDeletedEntries::ReportRest() {
+    for (const std::wstring& path : m_paths) RunReport().Removed(path);
+    m_paths.clear();
+}
+
+void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile) {
+    CDeletedEntries deleted;
+    ForEachEntry(directory, [&](const DirEntry& entry) {
+        if (entry.IsRealDirectory()) {
+            CEntryDirectory sub;
+            switch (sub.OpenChild(directory, entry.name)) {
+                case EntryOpen::Itself:
+                    if (!sub.IsReparsePoint()) {
+                        CollectTreeBelow(sub, list, perFile);
+                    } else if (sub.DeleteSelf()) {
+                        deleted.Add(entry.path);  // a link made since the listing: removed itself
+                    } else {
+                        LeaveLink(entry.path, static_cast<int>(GetLastError()));
+                    }
+                    return;
+                case EntryOpen::Elsewhere:
+                    LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
+                    return;
+                case EntryOpen::Failed:
+                    Collect(entry.path, list);
+                    return;
+                case EntryOpen::Missing:
+                    return;
+            }
+        }
+        switch (RemoveEntry(directory, entry.name, entry.path)) {
+            case Removal::Removed:
+                if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
+                deleted.Add(entry.path);
+                break;
+            case Removal::Failed:
+                if (entry.IsLink())
+                    LeaveLink(entry.path, static_cast<int>(GetLastError()));
+                else
+                    Collect(entry.path, list);
+                break;
+            case Removal::Missing:
+            case Removal::LinkLeft:
+                break;
+        }
+        if (!entry.IsDirectory() && perFile) perFile();
+    });
+    if (!deleted.RemoveDirectory(directory) && DeleteDirectoryOrCollect(directory.Path(), list)) deleted.ReportRest();
+}
+
+bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list) {
+    ShellDeleteTree(path);
     if (Collect(path, list)) {
         RunReport().Removed(path);
         return true;
     }
     return false;
-}
-
-void CollectTreeBelow(const std::wstring& directory, UndeletableList& list, const FileProgress& perFile) {
-    ForEachEntry(directory, L"*", [&](const DirEntry& entry) {
-        if (entry.IsLink()) {
-            RemoveLink(entry.path, entry.IsDirectory());
-            if (!entry.IsDirectory() && perFile) perFile();
-        } else if (entry.IsDirectory()) {
-            CollectTreeBelow(entry.path, list, perFile);
-        } else {
-            DeleteFileOrCollect(entry.path, list);
-            if (perFile) perFile();
-        }
-    });
-    DeleteDirectoryOrCollect(directory, false, list);
 }

@@ -1,27 +1,57 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "base/entry_handle.h"
 #include "engine/removal_types.h"
 
-// The deletes shared by the removal operations, for callers that already know what the path is.
+// The deletes shared by the removal operations. Every entry is opened itself (never what a link leads
+// to), checked to be the entry and deleted through that same handle (base/entry_handle.h): a link is
+// removed as a link where the platform opens links themselves, and otherwise left with its target
+// untouched: logged "link %s cannot be removed, left as it is, error=%d", reported failed, and never
+// collected, moved or scheduled.
 
-// True for a junction, symbolic link or other reparse point.
+// What removing one entry did.
+enum class Removal {
+    Removed,   // marked for deletion through its own handle (the name goes with the last handle to it)
+    Missing,   // not there
+    LinkLeft,  // a link the platform would follow: left, logged and reported
+    Failed,    // still there; GetLastError says why
+};
+
+// Removes the file or link `name` of the open `directory` (`path` is its full path, for the log).
+Removal RemoveEntry(const CEntryDirectory& directory, const std::wstring& name, const std::wstring& path);
+// The same for the entry at `path`, reached through its parent's path.
+Removal RemoveEntryAt(const std::wstring& path);
+// True when `path` is a link: listed as a reparse point, or opening it reaches something else.
 bool IsLinkPath(const std::wstring& path);
-// Removes a link itself, never what it points at (RemoveDirectoryW for a directory link, DeleteFileW
-// for a file link). A link that will not go is logged and left, and nothing behind it is touched: it
-// is never collected, moved or scheduled. True when it is gone.
-bool RemoveLink(const std::wstring& path, bool isDirectory);
-// True when `directory` or anything below it (links are not followed) is a link; `link` receives the
-// first one found. Trees that hold a link never go to the shell delete or to a move.
-bool TreeHoldsLink(const std::wstring& directory, std::wstring* link);
+// Logs and reports a link that stays as it is.
+void LeaveLink(const std::wstring& path, int error);
+// True when `directory` or anything below it is a link, files included (every entry is opened and
+// checked); `link` receives the first one found. Trees that hold a link never go to the shell delete
+// or to a move. `entries`, when given, receives every path below the directory.
+bool TreeHoldsLink(const std::wstring& directory, std::wstring* link, std::vector<std::wstring>* entries = nullptr);
 
-// Deletes a file (attributes reset on the second try), logging "DeleteFile:%s suceesss"; collects it
-// when it stays. True when it is gone.
-bool DeleteFileOrCollect(const std::wstring& path, UndeletableList& list);
-// Removes a directory: a link is removed itself (RemoveLink); anything else is removed directly when
-// empty and through the shell otherwise. Collects a directory (never a link) when it stays. True
-// when it is gone.
-bool DeleteDirectoryOrCollect(const std::wstring& path, bool isLink, UndeletableList& list);
-// Collecting removal of everything below `directory` (links removed, not followed), then of the
-// directory itself; `perFile` runs after each file.
-void CollectTreeBelow(const std::wstring& directory, UndeletableList& list, const FileProgress& perFile);
+// The entries a walk deleted in one directory. They are reported removed once their names are gone: a
+// name stays while another program holds the file open, and then goes wherever its folder goes.
+class CDeletedEntries {
+public:
+    void Add(std::wstring path) { m_paths.push_back(std::move(path)); }
+    // Removes the emptied `directory` through its handle; on success every deleted entry and the
+    // directory are reported removed. Otherwise those of the deleted entries that are no longer listed
+    // are, and the directory is closed for the fallbacks that work on its path.
+    bool RemoveDirectory(CEntryDirectory& directory);
+    // The directory went by a fallback: what was left of the deleted entries went with it.
+    void ReportRest();
+
+private:
+    std::vector<std::wstring> m_paths;
+};
+
+// Collecting removal of everything below the open `directory` (links removed themselves or left, never
+// followed), then of the directory itself (through the shell when it is not empty); what stays is
+// appended to `list`; `perFile` runs after each file.
+void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile);
+// Removes a directory that the walks could not empty: through the shell unless it holds a link;
+// collects it when it stays. True when it is gone.
+bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list);

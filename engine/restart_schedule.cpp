@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "base/entry_handle.h"
 #include "base/lock.h"
+#include "base/log.h"
 #include "engine/removal_guard.h"
 #include "engine/run_report.h"
 
@@ -37,6 +39,12 @@ CScheduledPaths& ScheduledPaths() {
 }  // namespace
 
 bool ScheduleDeleteAtRestart(const std::wstring& path) {
+    // The restart deletes by name whatever the name is then: a link is never handed to it.
+    bool reparsePoint = false;
+    if (ProbeEntryAt(path, &reparsePoint) == EntryOpen::Elsewhere || reparsePoint) {
+        Log(L"refuse to schedule %s for the restart: it is a link", path.c_str());
+        return false;
+    }
     if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
     ScheduledPaths().Add(path);
     RunReport().Scheduled(path);

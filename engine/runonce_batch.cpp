@@ -47,6 +47,10 @@ bool CRunOnceBatch::WriteLine(const char* format, const std::wstring& path) {
     return true;
 }
 
+void CRunOnceBatch::Covers(const std::vector<std::wstring>& entries) {
+    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+}
+
 bool CRunOnceBatch::Append(const char* format, const std::wstring& path) {
     std::string text, line;
     if (!BatchPathText(path, &text) || !FormatRunOnceLine(format, text, kMaxLine, &line)) {
@@ -124,14 +128,16 @@ bool CRunOnceBatch::Finish() {
 
 namespace {
 
-// Schedules `path` for the restart; when Windows refuses, the batch gets `line` for it instead.
-void ScheduleOrWrite(const std::wstring& path, const char* line, const RestartScheduler& schedule,
-                     CRunOnceBatch& batch) {
+// Schedules `path` for the restart; when Windows refuses, the batch gets `line` for it instead. The
+// entries `carried` inside it share its fate in the report.
+void ScheduleOrWrite(const std::wstring& path, const char* line, const RestartScheduler& schedule, CRunOnceBatch& batch,
+                     const std::vector<std::wstring>& carried = {}) {
     if (schedule(path)) {
         Log(L"write %s to pending success", path.c_str());
+        for (const std::wstring& entry : carried) RunReport().Scheduled(entry);
         return;
     }
-    batch.WriteLine(line, path);
+    if (batch.WriteLine(line, path)) batch.Covers(carried);
     Log(L"write to runonce bat: %s", path.c_str());
 }
 
@@ -162,9 +168,10 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
     for (const std::wstring& directory : directories) {
         if (DeleteFileOrDirectory(directory)) continue;
         std::wstring newPath;
-        if (CutToTemp(directory, &newPath)) {
+        std::vector<std::wstring> carried;
+        if (CutToTemp(directory, &newPath, &carried)) {
             Log(L"cut %s to %s success", directory.c_str(), newPath.c_str());
-            ScheduleOrWrite(newPath, RunOnceLine::kRemoveTree, schedule, batch);
+            ScheduleOrWrite(newPath, RunOnceLine::kRemoveTree, schedule, batch, carried);
         } else {
             Log(L"cut %s to temp failed,delete by pending", directory.c_str());
             DeleteFileOrSchedule(directory);

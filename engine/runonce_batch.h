@@ -36,6 +36,9 @@ public:
     // line longer than kMaxLine bytes, is logged and left out, since an altered path could name another
     // file.
     bool WriteLine(const char* format, const std::wstring& path);
+    // Entries that a written line removes along with its path (what lies inside a moved folder): they
+    // are reported with that path's fate.
+    void Covers(const std::vector<std::wstring>& entries);
     // When the file exists: adds the line that deletes the batch itself, closes the file and writes
     // the RunOnce value naming it, but only when every line went in whole; a batch that misses a line
     // is deleted instead, with a log line. True when the batch is registered (or none was needed).
@@ -54,5 +57,5 @@ private:
     std::wstring m_path;
     bool m_createFailed = false;
     bool m_incomplete = false;            // a line could not be written
-    std::vector<std::wstring> m_entries;  // the paths of the lines written
+    std::vector<std::wstring> m_entries;  // the paths of the lines written and what they cover
 };

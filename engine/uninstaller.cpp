@@ -149,7 +149,7 @@ void CUninstaller::RunSequence() {
     CServiceEntry lastService(kServiceAfterFiles);
     lastService.Stop();
     lastService.Delete();
-    DeleteByExtensionOrSchedule(m_installDir, L".tmp");
+    DeleteInstallDirFilesByExtension(m_installDir, rootList, L".tmp");
 
     SetProgress(98);
     Log(L"start create runonce bat");
@@ -181,7 +181,7 @@ void CUninstaller::RemoveOldUninstallerCopy() {
     std::wstring parent = Paths::Join(programFiles, L"Orb");
     std::wstring dir = Paths::Join(parent, L"Orbkorvel");
     std::wstring copy = Paths::Join(dir, L"Uninstall.exe");
-    if (Paths::FileExists(copy)) DeleteFileW(copy.c_str());
+    if (Paths::FileExists(copy)) DeleteFileOrDirectory(copy);  // by handle: a link there is left alone
     if (Paths::DirectoryExists(dir)) RemoveDirectoryW(dir.c_str());
     if (Paths::DirectoryExists(parent)) RemoveDirectoryW(parent.c_str());
 }

@@ -67,27 +67,63 @@ bool RunSilentCopy(const std::wstring& extra = std::wstring()) {
     return ended && code == 0;
 }
 
-// Wine reports a host symbolic link as a directory reparse point, and it cannot make one itself
-// (CreateSymbolicLinkW does nothing there): the host's "ln" makes it, started through Wine.
-bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target) {
+// The host's own name of a Windows path (Wine only); empty elsewhere.
+std::wstring UnixNameOf(const std::wstring& path) {
     using UnixName = char*(__cdecl*)(const wchar_t*);
     auto unixName =
         reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-    if (!unixName) return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
-    char* unixTarget = unixName(target.c_str());
-    char* unixLink = unixName(link.c_str());
-    if (!unixTarget || !unixLink) return false;
-    std::wstring line = L"Z:\\bin\\ln -sn \"" + Utf8ToWide(unixTarget) + L"\" \"" + Utf8ToWide(unixLink) + L"\"";
-    HeapFree(GetProcessHeap(), 0, unixTarget);
-    HeapFree(GetProcessHeap(), 0, unixLink);
-    RunChild(line, 30000);
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    if (!name) return std::wstring();
+    std::wstring result = Utf8ToWide(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Wine cannot make a symbolic link itself (CreateSymbolicLinkW does nothing there): the host's "ln"
+// makes it, started through Wine. True once the link's path exists.
+bool MakeHostLink(const std::wstring& link, const std::wstring& target, bool directory) {
+    std::wstring unixTarget = UnixNameOf(target), unixLink = UnixNameOf(link);
+    if (unixTarget.empty() || unixLink.empty())
+        return CreateSymbolicLinkW(link.c_str(), target.c_str(), directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) != FALSE;
+    RunChild(L"Z:\\bin\\ln -sn \"" + unixTarget + L"\" \"" + unixLink + L"\"", 30000);
     // The handle Wine gives for a host program may end before the program does: wait for the link.
-    for (int i = 0; i < 100; ++i, Sleep(100)) {
-        DWORD attrs = GetFileAttributesW(link.c_str());
-        if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-    }
+    for (int i = 0; i < 100; ++i, Sleep(100))
+        if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     return false;
 }
+
+// Wine reports a host symbolic link to a folder as a directory reparse point.
+bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target) {
+    if (!MakeHostLink(link, target, true)) return false;
+    DWORD attrs = GetFileAttributesW(link.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Removes a link itself: inside Wine every delete of a host link to a file takes its target.
+void RemoveHostLink(const std::wstring& link) {
+    std::wstring unixLink = UnixNameOf(link);
+    if (unixLink.empty()) {
+        DeleteFileW(link.c_str());
+        return;
+    }
+    RunChild(L"Z:\\bin\\rm -f \"" + unixLink + L"\"", 30000);
+    for (int i = 0; i < 100 && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+}
+
+// Host links made for one test, removed themselves when it ends (before the folders that hold them).
+class HostLinks {
+public:
+    ~HostLinks() {
+        for (const std::wstring& link : m_links) RemoveHostLink(link);
+    }
+    bool Make(const std::wstring& link, const std::wstring& target) {
+        m_links.push_back(link);
+        return MakeHostLink(link, target, false);
+    }
+
+private:
+    std::vector<std::wstring> m_links;
+};
 
 // Every file and folder below `dir` (links listed, not followed).
 void ListTree(const std::wstring& dir, std::vector<std::wstring>* entries) {
@@ -339,6 +375,132 @@ TEST_F(RemovalSafetyE2ETest, FirstStartLeavesTheReportToItsCopy) {
     EXPECT_TRUE(StringsOf(root, "removed").count(Paths::Join(kInstallDir, L"qalmex.exe"))) << text;
     cJSON_Delete(root);
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
+}
+
+// The lists of a "/REPORT=" summary.
+struct Summary {
+    bool parsed = false;
+    std::set<std::wstring> removed, scheduled, leftAlone, failed;
+};
+
+Summary ReadSummary(const std::wstring& file) {
+    Summary summary;
+    cJSON* root = cJSON_Parse(ReadFileBytes(file).c_str());
+    if (!root) return summary;
+    summary.parsed = true;
+    summary.removed = StringsOf(root, "removed");
+    summary.scheduled = StringsOf(root, "scheduled");
+    summary.leftAlone = StringsOf(root, "left_alone");
+    summary.failed = StringsOf(root, "failed");
+    cJSON_Delete(root);
+    return summary;
+}
+
+TEST_F(RemovalSafetyE2ETest, FileLinksNeverReachTheirTargets) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    // Names the product owns ("license.txt" and "config.set" are on the root-directory list, "skin" is
+    // a product folder) and one in a foreign folder; the product's log, which every run appends to.
+    struct {
+        std::wstring link, target;
+    } links[] = {
+        {Paths::Join(kInstallDir, L"skin\\default\\holiday.jpg"), Paths::Join(kUserDir, L"Pictures\\holiday.jpg")},
+        {Paths::Join(kInstallDir, L"license.txt"), Paths::Join(kUserDir, L"Documents\\contract.txt")},
+        {Paths::Join(kInstallDir, L"OtherVendor\\draft.tmp"), Paths::Join(kUserDir, L"Documents\\draft.docx")},
+        {Paths::Join(kInstallDir, L"config.set"), Paths::Join(kUserDir, L"Documents\\editor.ini")},
+        {LogPath(), Paths::Join(kUserDir, L"Documents\\diary.txt")}};
+    for (const wchar_t* folder : {L"", L"\\Pictures", L"\\Documents"})
+        CreateDirectoryW((kUserDir + folder).c_str(), nullptr);
+    const std::string content = "[user]\r\nthe user's own bytes=1\r\n";
+    HostLinks made;
+    for (const auto& l : links) {
+        ASSERT_TRUE(WriteFileBytes(l.target, content)) << WideToUtf8(l.target);
+        DeleteFileW(l.link.c_str());  // the product's own file of that name
+        ASSERT_TRUE(made.Make(l.link, l.target)) << WideToUtf8(l.link);
+        ASSERT_EQ(ReadFileBytes(l.link), content) << WideToUtf8(l.link);
+    }
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+
+    ASSERT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+
+    Summary summary = ReadSummary(report);
+    ASSERT_TRUE(summary.parsed) << ReadFileBytes(report);
+    std::wstring pending = PendingFileRenames();
+    for (const auto& l : links) {
+        EXPECT_EQ(ReadFileBytes(l.target), content) << WideToUtf8(l.target);
+        // Removed itself (Windows), or left as it is and reported as failed (Wine cannot remove a host link).
+        if (Paths::Exists(l.link) && l.link != LogPath()) {
+            EXPECT_TRUE(summary.failed.count(l.link) || summary.leftAlone.count(Paths::ParentDirectory(l.link)))
+                << WideToUtf8(l.link);
+        }
+        EXPECT_TRUE(!summary.removed.count(l.link) || !Paths::Exists(l.link)) << WideToUtf8(l.link);
+        EXPECT_EQ(pending.find(l.target), std::wstring::npos) << WideToUtf8(l.target);
+        EXPECT_EQ(pending.find(l.link), std::wstring::npos) << WideToUtf8(l.link);
+    }
+    for (const wchar_t* gone : {L"qalmex.exe", L"Utils", L"skin\\default\\theme.xml", L"plugins", L"korvel.ico"})
+        EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << WideToUtf8(gone);
+}
+
+TEST_F(RemovalSafetyE2ETest, TemporaryFileSweepStaysInTheProductsEntries) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    struct {
+        std::wstring path;
+        bool product;
+    } files[] = {{Paths::Join(kInstallDir, L"OtherVendor\\state.tmp"), false},
+                 {Paths::Join(kInstallDir, L"Drafts\\~WRL0001.tmp"), false},
+                 {Paths::Join(kInstallDir, L"cache\\download.tmp"), true}};
+    CreateDirectoryW(Paths::Join(kInstallDir, L"Drafts").c_str(), nullptr);
+    for (const auto& f : files) ASSERT_TRUE(WriteFileBytes(f.path, "bytes of " + WideToUtf8(f.path)));
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+
+    ASSERT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+
+    Summary summary = ReadSummary(report);
+    ASSERT_TRUE(summary.parsed) << ReadFileBytes(report);
+    for (const auto& f : files) {
+        if (f.product) {
+            EXPECT_FALSE(Paths::Exists(f.path)) << WideToUtf8(f.path);
+            continue;
+        }
+        EXPECT_EQ(ReadFileBytes(f.path), "bytes of " + WideToUtf8(f.path));
+        EXPECT_FALSE(summary.removed.count(f.path)) << WideToUtf8(f.path);
+        EXPECT_TRUE(summary.leftAlone.count(Paths::ParentDirectory(f.path))) << WideToUtf8(f.path);
+    }
+}
+
+TEST_F(RemovalSafetyE2ETest, ReportNamesWherePendingDeletionsWent) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    // Held open by another program that lets it be deleted: its name stays until that program closes it,
+    // so the folder around it cannot go now and is carried aside whole.
+    std::wstring held = Paths::Join(kInstallDir, L"skin\\default\\theme.xml");
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+    std::wstring heldNow;
+    {
+        ScopedHandle holder(CreateFileW(held.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(holder.IsValid());
+        ASSERT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+        wchar_t final[MAX_PATH * 2] = {};
+        DWORD n = GetFinalPathNameByHandleW(holder.Get(), final, MAX_PATH * 2, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        ASSERT_TRUE(n > 4 && n < MAX_PATH * 2);
+        heldNow = std::wstring(final + 4, n - 4);  // without "\\?\"
+    }
+
+    Summary summary = ReadSummary(report);
+    ASSERT_TRUE(summary.parsed) << ReadFileBytes(report);
+    EXPECT_FALSE(summary.removed.count(held)) << "reported removed while it was still there";
+    if (!SamePath(heldNow, held)) {
+        EXPECT_TRUE(summary.scheduled.count(heldNow)) << WideToUtf8(heldNow);
+        EXPECT_TRUE(summary.scheduled.count(Paths::ParentDirectory(heldNow))) << WideToUtf8(heldNow);
+    }
+    for (const std::wstring& path : summary.removed) EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
+    EXPECT_TRUE(summary.removed.count(Paths::Join(kInstallDir, L"skin\\default\\background.png")));
 }
 
 }  // namespace

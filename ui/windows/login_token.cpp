@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "base/cipher.h"
+#include "base/ini_file.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -31,8 +32,8 @@ std::wstring Read(const std::wstring& file) {
 void Write(const std::wstring& file, const std::string& openid, const std::string& openkey) {
     std::wstring token = EncryptText(Utf8ToWideText(openid), kTokenKeyText);
     if (token.empty()) Log(L"PhoneInputWnd::ParseData token encrypt fail");
-    WritePrivateProfileStringW(kSection, L"token", token.c_str(), file.c_str());
-    WritePrivateProfileStringW(kSection, L"token_key", AnsiToWide(openkey).c_str(), file.c_str());
+    WriteIniString(file, kSection, L"token", token.c_str());
+    WriteIniString(file, kSection, L"token_key", AnsiToWide(openkey).c_str());
 }
 
 }  // namespace LoginToken
