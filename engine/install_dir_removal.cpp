@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/log.h"
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "base/signature.h"
+#include "base/text.h"
 #include "config/root_dir_list.h"
 #include "engine/dir_walk.h"
 #include "engine/file_remover.h"
@@ -36,6 +41,14 @@ bool BelongsToProduct(const DirEntry& entry, const IUninstallRootDirList* rootLi
     if (IsProductEntry(entry, rootList)) return true;
     Log(L"File NOT exists in xml: %s", entry.name.c_str());
     return false;
+}
+
+// What a new start needs to recognise the folder as the installation and relaunch from it (the
+// uninstaller, the main program and "Utils" with its 7z.dll) goes last: a run killed on the way
+// leaves a folder that the next start finishes.
+bool IdentifiesInstallation(const ListedEntry& entry) {
+    if (entry.IsDirectory()) return SamePath(entry.name, L"Utils");
+    return SamePath(entry.name, Product::kMainProgram) || SamePath(entry.name, Product::kUninstaller);
 }
 
 int CountFilesBelow(const CEntryDirectory& directory) {
@@ -78,7 +91,7 @@ void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDi
     if (!IsUsableInstallDir(directory)) return;
     CEntryDirectory root;
     if (root.OpenPath(directory)) {
-        ForEachEntry(root, [&](const DirEntry& entry) {
+        auto removeEntry = [&](const DirEntry& entry) {
             if (!BelongsToProduct(entry, rootList)) {
                 RunReport().LeftAlone(entry.path);
                 return;
@@ -123,7 +136,18 @@ void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDi
                 case Removal::LinkLeft:
                     break;
             }
+        };
+        std::vector<ListedEntry> last;
+        ForEachEntry(root, [&](const DirEntry& entry) {
+            ListedEntry listed{entry.name, entry.attributes};
+            if (IdentifiesInstallation(listed))
+                last.push_back(listed);
+            else
+                removeEntry(entry);
         });
+        std::stable_partition(last.begin(), last.end(), [](const ListedEntry& entry) { return entry.IsDirectory(); });
+        for (const ListedEntry& entry : last)
+            removeEntry(DirEntry{root, entry.name, Paths::Join(directory, entry.name), entry.attributes});
         root.Close();
     }
     bool removed = RemoveDirectoryW(directory.c_str()) != FALSE;

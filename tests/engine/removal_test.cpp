@@ -345,6 +345,31 @@ TEST_F(RemovalTest, OnlyListedOrSignedTopLevelEntriesAreRemoved) {
     EXPECT_TRUE(Logged(L"remove directory " + installDir + L" suceess"));
 }
 
+// A run killed half-way must leave what the next start recognises the installation by (the uninstaller,
+// the main program, "Utils\7z.dll" to relaunch with): those go after everything else, whatever the
+// listing order.
+TEST_F(RemovalTest, WhatIdentifiesTheInstallationGoesLast) {
+    CUninstallRootDirList rootList;
+    LoadRootList(&rootList, dir / L"rootdir.xml", {L"a_skin", L"Utils"},
+                 {L"b.dat", L"qalmex.exe", L"Uninstall.exe", L"zz.dat"});
+    CreateDirectoryW((installDir + L"\a_skin").c_str(), nullptr);
+    CreateDirectoryW((installDir + L"\Utils").c_str(), nullptr);
+    const std::wstring identifying[] = {installDir + L"\Uninstall.exe", installDir + L"\qalmex.exe",
+                                        installDir + L"\Utils\7z.dll"};
+    for (const std::wstring& path : identifying) Touch(path);
+    for (const wchar_t* name : {L"\a_skin\x.png", L"\b.dat", L"\zz.dat"}) Touch(installDir + name);
+
+    std::vector<int> stillThere;  // identifying files present after each handled file
+    UndeletableList list;
+    DeleteInstallDirFiles(installDir, &rootList, list, [&] {
+        int present = 0;
+        for (const std::wstring& path : identifying) present += Paths::Exists(path) ? 1 : 0;
+        stillThere.push_back(present);
+    });
+    EXPECT_EQ(stillThere, (std::vector<int>{3, 3, 3, 2, 1, 0}));
+    EXPECT_FALSE(Paths::Exists(installDir));
+}
+
 TEST_F(RemovalTest, LockedProgramIsMovedAsideAndScheduledForTheRestart) {
     PendingRenames pending;
     std::set<std::wstring> runOnceBefore = RunOnceValueNames();
