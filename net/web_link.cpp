@@ -21,5 +21,6 @@ std::wstring WebAddressToOpen(const std::wstring& address, const wchar_t* what) 
 bool OpenWebAddress(const std::wstring& address, const wchar_t* what) {
     std::wstring url = WebAddressToOpen(address, what);
     if (url.empty()) return false;
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
+           32;
 }

@@ -20,9 +20,9 @@ TEST(CrashGuardTest, AFaultLogsOneLineWritesTheUnfinishedSummaryAndEndsTheProces
         const std::wstring log = scratch / L"crash.log", summary = scratch / L"summary.json";
         DWORD code = 0;
         // Without the guard the process would wait for a debugger: ending at all is the point.
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"crash_probe.exe") + L"\" \"" + log + L"\" \"" + summary +
-                                 L"\" " + where,
-                             60000, &code))
+        ASSERT_TRUE(RunChild(
+            L"\"" + Paths::Join(BinDir(), L"crash_probe.exe") + L"\" \"" + log + L"\" \"" + summary + L"\" " + where,
+            60000, &code))
             << "the faulting probe did not end (" << where << ")";
         EXPECT_EQ(code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)) << where;
 

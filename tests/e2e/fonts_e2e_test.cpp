@@ -46,9 +46,11 @@ protected:
         for (const std::wstring& name : Substitutes()) {
             SavedValue value{name};
             DWORD size = 0;
-            if (RegQueryValueExW(m_key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) continue;
+            if (RegQueryValueExW(m_key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+                continue;
             value.data.resize(size);
-            if (RegQueryValueExW(m_key.Get(), name.c_str(), nullptr, &value.type, value.data.data(), &size) != ERROR_SUCCESS)
+            if (RegQueryValueExW(m_key.Get(), name.c_str(), nullptr, &value.type, value.data.data(), &size) !=
+                ERROR_SUCCESS)
                 continue;
             m_saved.push_back(value);
             RegDeleteValueW(m_key.Get(), name.c_str());
