@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "app/command_parser.h"
+#include "app/crash_guard.h"
 #include "app/startup.h"
 #include "base/log.h"
 #include "engine/run_report.h"
@@ -39,9 +40,16 @@ void FinishRunReport() {
     if (!handedOver && !RunReport().WriteTo(file, RoadTaken(*parser))) Log(L"write report %s failed", file.c_str());
 }
 
+// A crash ends the run where it stands: the summary, if one was asked for, says it did not complete.
+void FinishCrashedRunReport() {
+    RunReport().SetNotCompleted();
+    FinishRunReport();
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR tail, int show) {
+    InstallCrashGuard(&FinishCrashedRunReport);
     int code = RunUninstaller(instance, tail, show);
     FinishRunReport();
     return code;

@@ -22,6 +22,7 @@
 #include "net/netlib_binding.h"
 #include "net/statistic.h"
 #include "net/uninstall_config.h"
+#include "net/web_link.h"
 #include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
 #include "ui/windows/message_box.h"
@@ -185,11 +186,7 @@ const wchar_t* GetStartupErrorText(int code) {
 
 void ShowDamagedPrompt() {
     if (ShowMessageBox(kDamagedText, MB_YESNO) != IDYES) return;
-    SHELLEXECUTEINFOW info = {sizeof(info)};
-    info.lpVerb = L"open";
-    info.lpFile = Product::kDownloadPage;
-    info.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&info);
+    OpenWebAddress(Product::kDownloadPage, L"download page");
 }
 
 bool CheckLegalCall() {
@@ -230,6 +227,6 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
 
     InstanceGuard().ReleaseAll();
     // Report threads die with the process: give the last ones a moment to leave.
-    WaitForPendingReports(kFailureWaitMs);
+    WaitForLastReports();
     return 0;
 }

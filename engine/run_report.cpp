@@ -50,6 +50,11 @@ void CRunReport::SetCompleted() {
     m_completed = true;
 }
 
+void CRunReport::SetNotCompleted() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_completed = false;
+}
+
 void CRunReport::SetHandedOver() {
     _BaseModule::CAutoLocker guard(&m_lock);
     m_handedOver = true;

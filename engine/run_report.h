@@ -19,6 +19,8 @@ public:
     void Failed(const std::wstring& path);
     // The uninstall sequence reached its end.
     void SetCompleted();
+    // The run ends before its end (a crash): the summary says so, whatever was reached.
+    void SetNotCompleted();
     // The run goes on in a relaunched copy, which writes the summary when it ends.
     void SetHandedOver();
     bool IsHandedOver() const;

@@ -8,7 +8,9 @@
 // default of the channel.
 DWORD ReportActivity(const char* type, const std::wstring& channel, const std::wstring& mainProgramVersion);
 
-constexpr DWORD kActivityTimeoutMs = 30000;
+// Short: a service that accepts and never answers may not hold up the end of an uninstall, and only a
+// log line depends on the answer.
+constexpr DWORD kActivityTimeoutMs = 2000;
 
 // The result when the service gives none: 1 for the maker's own channels.
 DWORD DefaultActivityResult(const std::wstring& channel);

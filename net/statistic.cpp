@@ -6,9 +6,11 @@
 #include <wininet.h>
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/scoped.h"
@@ -26,12 +28,22 @@ constexpr DWORD kFirstAdapterBuffer = 648;
 constexpr size_t kIdChars = 260;
 
 std::atomic<long> g_pendingReports{0};
+std::atomic<ULONGLONG> g_lastReportStart{0};
 
+// The outcome of a synchronous fetch, shared by the fetching thread and the caller, who may have
+// stopped waiting: whichever lets go last frees it.
+struct FetchOutcome {
+    ScopedHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> ok{false};
+};
+
+// Everything a fetching thread touches besides the reporter (a process-wide object): its own copies.
 struct DownloadJob {
     std::wstring url;
     std::wstring filePath;
-    CStatistic::Callback callback;
-    CStatistic* reporter;
+    CStatistic::Callback callback;          // asynchronous fetches
+    CStatistic* reporter = nullptr;         // asynchronous fetches: the online test
+    std::shared_ptr<FetchOutcome> outcome;  // synchronous fetches
 };
 
 }  // namespace
@@ -124,7 +136,7 @@ bool CStatistic::HasGateway() {
 
 bool CStatistic::Download(const std::wstring& url, const wchar_t* filePath, bool asynchronous, Callback callback) {
     if (!asynchronous) {
-        bool ok = Fetch(url, filePath ? filePath : L"");
+        bool ok = FetchWithin(url, filePath ? filePath : L"", kSynchronousReportWaitMs);
         if (callback) callback(ok);
         return ok;
     }
@@ -135,6 +147,7 @@ bool CStatistic::Download(const std::wstring& url, const wchar_t* filePath, bool
     job->callback = std::move(callback);
     job->reporter = this;
     ++g_pendingReports;
+    g_lastReportStart = GetTickCount64();
     CSimpleThread thread;
     if (!thread.Start(&CStatistic::DownloadThread, job)) {
         --g_pendingReports;
@@ -144,14 +157,40 @@ bool CStatistic::Download(const std::wstring& url, const wchar_t* filePath, bool
     return true;
 }
 
+// The URL download service has no bound of its own that holds against a server that accepts and then
+// stays silent or trickles: the fetch runs on a thread of its own, and the caller stops waiting.
+bool CStatistic::FetchWithin(const std::wstring& url, const std::wstring& filePath, DWORD waitMs) {
+    auto outcome = std::shared_ptr<FetchOutcome>(new (std::nothrow) FetchOutcome);
+    DownloadJob* job = outcome && outcome->done.IsValid() ? new (std::nothrow) DownloadJob : nullptr;
+    if (!job) return false;
+    job->url = url;
+    job->filePath = filePath;
+    job->outcome = outcome;
+    CSimpleThread thread;
+    if (!thread.Start(&CStatistic::DownloadThread, job)) {
+        delete job;
+        return false;
+    }
+    if (WaitForSingleObject(outcome->done.Get(), waitMs) != WAIT_OBJECT_0) {
+        Log(L"statistics request not answered within %lu ms, not waited for", waitMs);
+        return false;
+    }
+    return outcome->ok;
+}
+
 unsigned __stdcall CStatistic::DownloadThread(void* param) {
-    DownloadJob* job = static_cast<DownloadJob*>(param);
+    std::unique_ptr<DownloadJob> job(static_cast<DownloadJob*>(param));
+    if (job->outcome) {
+        job->outcome->ok = Fetch(job->url, job->filePath);
+        SetEvent(job->outcome->done.Get());
+        return 0;
+    }
     // Offline, nothing is fetched and the callback is not called.
     if (!job->url.empty() && job->reporter->IsOnline()) {
         bool ok = Fetch(job->url, job->filePath);
         if (job->callback) job->callback(ok);
     }
-    delete job;
+    job.reset();
     --g_pendingReports;
     return 0;
 }
@@ -182,4 +221,9 @@ bool WaitForPendingReports(DWORD timeoutMs) {
         Sleep(20);
     }
     return true;
+}
+
+bool WaitForLastReports() {
+    const ULONGLONG leaveBy = g_lastReportStart.load() + kLastReportsWaitMs, now = GetTickCount64();
+    return WaitForPendingReports(leaveBy > now ? static_cast<DWORD>(leaveBy - now) : 0);
 }

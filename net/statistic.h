@@ -41,9 +41,12 @@ public:
 
     static constexpr size_t kMaxAsyncUrlChars = 2048;
     static constexpr size_t kMaxAsyncPathChars = 520;
+    // How long a synchronous report is waited for; a fetch that outlives it is left to end on its own.
+    static constexpr DWORD kSynchronousReportWaitMs = 1500;
 
 private:
     void FillDefaults();
+    static bool FetchWithin(const std::wstring& url, const std::wstring& filePath, DWORD waitMs);
     static unsigned __stdcall DownloadThread(void* job);
     static bool Fetch(const std::wstring& url, const std::wstring& filePath);
 
@@ -57,3 +60,7 @@ CStatistic* Statistics();
 // Waits until no asynchronous report is in flight, at most `timeoutMs`; true when none is left. The
 // process calls it before it ends, so its last reports are not cut off.
 bool WaitForPendingReports(DWORD timeoutMs);
+// The same for the end of a run: the reports in flight get until kLastReportsWaitMs after the latest
+// one started (a report the service has not taken by then is lost, whatever the service does).
+bool WaitForLastReports();
+constexpr DWORD kLastReportsWaitMs = 1500;

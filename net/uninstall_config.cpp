@@ -53,8 +53,8 @@ void UninstallFeedbackConfig::RequestOptions() {
     StartConfigRequest(L"/live/intf/getUninstallOptions", &m_holder, this, &m_answerEvent);
 }
 
-int UninstallFeedbackConfig::GetFeedback(std::vector<int>* options) {
-    if (m_answerEvent.IsValid()) WaitForSingleObject(m_answerEvent.Get(), kWaitMs);
+int UninstallFeedbackConfig::GetFeedback(std::vector<int>* options, DWORD waitMs) {
+    if (m_answerEvent.IsValid()) WaitForSingleObject(m_answerEvent.Get(), waitMs);
     if (options) {
         _BaseModule::CAutoLocker guard(&m_lock);
         *options = m_options;

@@ -22,8 +22,8 @@ public:
 
     // Appends the defaults 1, 2, 3, 4 and sends the request.
     void RequestOptions();
-    // Waits for the answer at most kWaitMs, copies the options and returns the answered flag.
-    int GetFeedback(std::vector<int>* options);
+    // Waits for the answer at most `waitMs`, copies the options and returns the answered flag.
+    int GetFeedback(std::vector<int>* options, DWORD waitMs = kWaitMs);
     void ReleaseRequest();
 
     void OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) override;

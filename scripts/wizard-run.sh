@@ -17,6 +17,8 @@
 #                 start meanwhile raises the leaving-reason window
 #   remove        the whole wizard with "保留收藏" unticked: the user data goes too
 #   survey        the completion page with a questionnaire address from the web service
+#   hostile-survey  (only when named) questionnaire addresses that are not web addresses (a local
+#                 program, a file: URL): the thank-you page instead of the invitation, and a log line
 #   boxes         the start-up message boxes (damaged program, damaged 7z.dll), and none with /S
 # Prints one line per check; exits non-zero at the first failure.
 set -uo pipefail
@@ -210,9 +212,10 @@ run_solve() {
 # The whole wizard. <keep> 1 leaves "保留收藏" ticked, 0 unticks it. <poke> 1 starts a second
 # uninstaller while the leaving-reason window shows.
 run_wizard() {
+  # <survey> 1: a questionnaire address is offered; 2: the web service answers one that may not be.
   local keep=$1 poke=$2 survey=${3:-0} main_at question_at progress_at
   # The questionnaire is asked for on the channels that want it.
-  install_product "$([ "$survey" -eq 1 ] && echo pelmora_test)"
+  install_product "$([ "$survey" -ge 1 ] && echo pelmora_test)"
   [ -n "$(user_data)" ] || fail "the installer made no user data"
   # A large wallpaper cache keeps the engine busy for a few seconds, file by file.
   python3 -c 'import os, sys
@@ -299,6 +302,12 @@ for i in range(int(sys.argv[2])):
     is_blue "$work/done.png" 466 200 || fail "no invitation page"
     shot completion-survey.png "$win"
     drive click "$win" 340 200  # "不愿意"
+  elif [ "$survey" -eq 2 ]; then
+    is_blue "$work/done.png" 466 200 && fail "an invitation for an address that is not a web address"
+    is_blue "$work/done.png" 271 190 || fail "no thank-you page with its 完成 button"
+    log_has "questionnaire address is not a web address, not opened" || fail "no log line for the refused address"
+    ok "a questionnaire address that is not a web address: no invitation, the thank-you page, a log line"
+    drive click "$win" 271 190  # "完成"
   else
     shot completion-page.png "$win"
     drive click "$win" 271 190  # "完成"
@@ -316,6 +325,16 @@ run_survey() {
   grep -q 'reason=1%7C3%7C6\|reason=1|3|6' <<<"$(service_requests /live/uninstall/addUninstallReason)" ||
     fail "the web service got no reason 1|3|6: $(service_requests /live/uninstall/addUninstallReason)"
   ok "the reasons 1|3|6 reached the web service"
+  service reset '{}'
+}
+
+# Addresses that only look like web addresses to a test for "http": the program never opens them.
+run_hostile_survey() {
+  local address
+  for address in 'C:\\http\\..\\windows\\system32\\notepad.exe' 'file:///C:/http/../windows/system32/notepad.exe'; do
+    service answer '{"path": "/live/intf/GetConfig", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": {"uninstall_questionnaire": {"status": "1", "url": "'"$address"'"}}}}'
+    run_wizard 1 0 2
+  done
   service reset '{}'
 }
 
@@ -364,6 +383,7 @@ for run in "${runs[@]}"; do
     keep) run_wizard 1 1 ;;
     remove) run_wizard 0 0 ;;
     survey) run_survey ;;
+    hostile-survey) run_hostile_survey ;;
     boxes) run_boxes ;;
     *) fail "unknown run $run" ;;
   esac

@@ -89,13 +89,13 @@ TEST_F(ActivityTest, FailedOrOversizedAnswersGiveTheDefault) {
     }
 }
 
-TEST_F(ActivityTest, SilentServiceGivesTheDefaultAfterThirtySeconds) {
+TEST_F(ActivityTest, SilentServiceGivesTheDefaultAfterTheTimeOut) {
     ASSERT_TRUE(service_client::SetAnswer("/pc/ud/dogsun", R"({"mode":"silent","delay":90})"));
     ULONGLONG start = GetTickCount64();
     EXPECT_EQ(ReportActivity("set", L"Orbsafe", L"1"), 1u);
     ULONGLONG elapsed = GetTickCount64() - start;
-    EXPECT_GE(elapsed, 29500u);
-    EXPECT_LE(elapsed, 32000u);
+    EXPECT_GE(elapsed, kActivityTimeoutMs - 500);
+    EXPECT_LE(elapsed, kActivityTimeoutMs + 2000);
 }
 
 TEST_F(ActivityTest, PostAndWaitEndsAtOnceOnCancelOrZeroTimeOut) {

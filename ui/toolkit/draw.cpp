@@ -60,7 +60,7 @@ void FillRectAlpha(HDC hdc, const RECT& rect, COLORREF color, BYTE alpha) {
 
 void DrawTextAlpha(HDC hdc, const std::wstring& text, const RECT& rect, Gdiplus::Font* font, COLORREF color, int flags,
                    BYTE alpha) {
-    if (!hdc || alpha == 0 || text.empty()) return;
+    if (!hdc || !font || alpha == 0 || text.empty()) return;
     Gdiplus::Graphics graphics(hdc);
     if (GetTextAntialias()) graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::StringFormat format;

@@ -5,6 +5,53 @@
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/skin_table.h"
 
+namespace {
+
+// A font GDI+ could not make is not kept (GDI+ objects come from its own allocator: null when out of memory).
+Gdiplus::Font* KeepIfOk(Gdiplus::Font* font) {
+    if (font && font->GetLastStatus() != Gdiplus::Ok) {
+        delete font;
+        return nullptr;
+    }
+    return font;
+}
+
+Gdiplus::Font* FontOfFamily(const Gdiplus::FontFamily* family, int sizePx, int style) {
+    if (!family || family->GetLastStatus() != Gdiplus::Ok || !family->IsAvailable()) return nullptr;
+    return KeepIfOk(new Gdiplus::Font(family, Gdiplus::REAL(sizePx), style, Gdiplus::UnitPixel));
+}
+
+// GDI always has some face for its default GUI font, also where GDI+ finds no family by name.
+Gdiplus::Font* GdiDefaultFont(int sizePx, int style) {
+    LOGFONTW logFont = {};
+    if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont)) return nullptr;
+    logFont.lfHeight = -sizePx;
+    logFont.lfWidth = 0;
+    logFont.lfWeight = (style & Gdiplus::FontStyleBold) ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = (style & Gdiplus::FontStyleItalic) ? TRUE : FALSE;
+    logFont.lfUnderline = (style & Gdiplus::FontStyleUnderline) ? TRUE : FALSE;
+    logFont.lfStrikeOut = (style & Gdiplus::FontStyleStrikeout) ? TRUE : FALSE;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return nullptr;
+    Gdiplus::Font* font = KeepIfOk(new Gdiplus::Font(screen, &logFont));
+    ReleaseDC(nullptr, screen);
+    return font;
+}
+
+// The face asked for; without it (none of the preferred faces installed, no substitute for them) the
+// generic sans-serif family, and without that either GDI's default face. Any of the families may be
+// missing on a machine: null when no font at all can be made, and the controls then draw no text.
+Gdiplus::Font* CreateSkinFont(const std::wstring& face, int sizePx, int style) {
+    if (!face.empty()) {
+        Gdiplus::FontFamily named(face.c_str());
+        if (Gdiplus::Font* font = FontOfFamily(&named, sizePx, style)) return font;
+    }
+    if (Gdiplus::Font* font = FontOfFamily(Gdiplus::FontFamily::GenericSansSerif(), sizePx, style)) return font;
+    return GdiDefaultFont(sizePx, style);
+}
+
+}  // namespace
+
 CSkinResources::~CSkinResources() { ReleaseAll(); }
 
 CSkinResources* CSkinResources::Instance() { return CSingletonT<CSkinResources>::Instance(); }
@@ -46,25 +93,10 @@ Gdiplus::Font* CSkinResources::GetFont(int id) {
     auto it = m_fonts.find(id);
     if (it == m_fonts.end()) return nullptr;
     FontEntry& entry = it->second;
-    if (entry.loaded) return entry.font;
-    entry.loaded = true;
-    // Without a known face (none of the preferred faces installed) the system's sans-serif family
-    // stands in, so texts still show.
-    Gdiplus::FontFamily* generic = nullptr;
-    Gdiplus::FontFamily named(entry.face.c_str());
-    const Gdiplus::FontFamily* family = &named;
-    if (entry.face.empty() || named.GetLastStatus() != Gdiplus::Ok) {
-        generic = Gdiplus::FontFamily::GenericSansSerif()->Clone();
-        family = generic;
+    if (!entry.loaded) {
+        entry.loaded = true;
+        entry.font = CreateSkinFont(entry.face, entry.sizePx, entry.style);
     }
-    if (family && family->IsAvailable()) {
-        auto* font = new Gdiplus::Font(family, Gdiplus::REAL(entry.sizePx), entry.style, Gdiplus::UnitPixel);
-        if (font->GetLastStatus() == Gdiplus::Ok)
-            entry.font = font;
-        else
-            delete font;
-    }
-    delete generic;
     return entry.font;
 }
 

@@ -1,8 +1,7 @@
 #include "ui/windows/lost_feedback_wnd.h"
 
-#include <shellapi.h>
-
 #include "net/statistic.h"
+#include "net/web_link.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/tip_controls.h"
 
@@ -58,6 +57,6 @@ bool LostFeedbackWnd::OnTipCommand(int id) {
 
 void LostFeedbackWnd::OnBind() {
     if (ILayerControl* pageTwo = RootView()->FindChild(kPageTwo)) pageTwo->SetVisible(TRUE, TRUE);
-    ShellExecuteW(nullptr, L"open", kAccountCentreUrl, nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWebAddress(kAccountCentreUrl, L"account centre address");
     if (CStatistic* statistics = Statistics()) statistics->Report(L"bind_phone_number", L"", 0);
 }

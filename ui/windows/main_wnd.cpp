@@ -74,7 +74,9 @@ int CMainWnd::RunMessageLoop() {
 }
 
 void CMainWnd::OnInitLayer() {
-    if (UninstallFeedbackConfig* options = FeedbackConfig()) options->GetFeedback(&m_remedies);
+    // A silent run shows no remedies: it does not wait for them.
+    if (UninstallFeedbackConfig* options = FeedbackConfig())
+        options->GetFeedback(&m_remedies, m_silent ? 0 : UninstallFeedbackConfig::kWaitMs);
     const int height = m_remedies.size() < 3 ? kShortHeight : kTallHeight;
     SetWindowPos(Handle(), nullptr, 0, 0, kWidth, height, SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE);
     BuildControls(height);

@@ -1,6 +1,5 @@
 #include "ui/windows/progress_wnd.h"
 
-#include <shellapi.h>
 #include <stdio.h>
 
 #include "base/log.h"
@@ -9,6 +8,7 @@
 #include "net/lifetime_report.h"
 #include "net/statistic.h"
 #include "net/uninstall_config.h"
+#include "net/web_link.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
 #include "ui/windows/window_place.h"
@@ -38,9 +38,13 @@ void Report(const wchar_t* action) {
     if (CStatistic* statistics = Statistics()) statistics->Report(action, nullptr, 0);
 }
 
+constexpr wchar_t kQuestionnaire[] = L"questionnaire address";
+
+// The questionnaire as it would be opened: the web service's answer only when it is a web address.
 std::wstring QuestionnaireUrl() {
     CUninstallConfig* config = RemoteUninstallConfig();
-    return config ? config->GetQuestionnaireUrl() : std::wstring();
+    std::wstring answer = config ? config->GetQuestionnaireUrl() : std::wstring();
+    return answer.empty() ? answer : WebAddressToOpen(answer, kQuestionnaire);
 }
 
 }  // namespace
@@ -169,9 +173,7 @@ void CProgressWnd::ShowCompletionPage() {
 }
 
 void CProgressWnd::OpenQuestionnaire() {
-    std::wstring url = QuestionnaireUrl();
-    if (url.find(L"http") == std::wstring::npos) url = L"http://" + url;
-    ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWebAddress(QuestionnaireUrl(), kQuestionnaire);
     Report(L"question_yes");
     Leave();
 }
