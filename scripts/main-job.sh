@@ -3,7 +3,8 @@
 # fresh Wine prefix, a report of the machine, a silent uninstall started from the installation directory
 # (as a user would start it) with the reference web services on loopback standing in for the product's,
 # what reached those services, a second report of what is left, then an interactive uninstall through the
-# wizard with real clicks and a picture of every window, and the run time.
+# wizard with real clicks and a picture of every window (under build/main/pictures: the README's copies in
+# docs/pictures are refreshed by scripts/refresh-pictures.sh), and the run time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -92,8 +93,9 @@ echo "== what reached the web services"
 
 scripts/report-state.sh "$state" "after" "$install_dir"
 # The same product uninstalled as most users do it: the wizard, driven with real clicks from the X side.
-# Each window is photographed into the README's picture folder.
-echo "== interactive uninstall: the wizard driven with xdotool (pictures in docs/pictures/)"
-scripts/wizard-run.sh "$state" "$build/bin" --shots docs/pictures --services "127.0.0.1:$service_port" cancel two-remedies keep survey boxes
-rm -f docs/pictures/failure.png
+# Each window is photographed into the build tree, so the checkout stays as it was.
+pictures=$build/pictures
+rm -rf "$pictures"
+echo "== interactive uninstall: the wizard driven with xdotool (pictures in $pictures/)"
+scripts/wizard-run.sh "$state" "$build/bin" --shots "$pictures" --services "127.0.0.1:$service_port" cancel two-remedies keep survey boxes
 echo "main job took $(( $(date +%s) - start )) s"

@@ -17,9 +17,14 @@
 #                 start meanwhile raises the leaving-reason window
 #   remove        the whole wizard with "保留收藏" unticked: the user data goes too
 #   survey        the completion page with a questionnaire address from the web service
-#   hostile-survey  (only when named) questionnaire addresses that are not web addresses (a local
-#                 program, a file: URL): the thank-you page instead of the invitation, and a log line
 #   boxes         the start-up message boxes (damaged program, damaged 7z.dll), and none with /S
+# Only when named:
+#   hostile-survey  questionnaire addresses that are not web addresses (a local program, a file: URL):
+#                 the thank-you page instead of the invitation, and a log line
+#   still-pointer the main window opens under a pointer that does not move; its clicks count, and
+#                 "取消卸载" in the leaving-reason window keeps the product
+#   events        (with --services) each user action and the statistics events it reports, the answer
+#                 upload, the uninstall date, and "好呀好呀" opening the questionnaire
 # Prints one line per check; exits non-zero at the first failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -191,6 +196,42 @@ run_two_remedies() {
   [ -f "$install_unix/qalmex.exe" ] || fail "the close cross removed the product"
 }
 
+# A user who clicks where the pointer already rests when the main window opens: the pointer waits where
+# a button will be before the program starts, and the click comes without any motion. Every such click
+# must count, whichever button; "取消卸载" in the leaving-reason window then ends the program with the
+# product kept.
+run_still_pointer() {
+  install_product
+  # Where the main window opens: from a first start, closed with its cross.
+  start_wizard
+  use_window 542 468 "main window" 60
+  local main_x main_y button x y round=0
+  read -r main_x main_y <<<"$(place)"
+  drive click "$win" 523 25
+  wait_no_uninstaller
+  for button in continue solve continue solve continue solve; do
+    round=$((round + 1))
+    if [ "$button" = continue ]; then x=368 y=435; else x=468 y=435; fi
+    xdotool mousemove --sync $((main_x + x)) $((main_y + y))
+    start_wizard
+    use_window 542 468 "main window (round $round)" 60
+    [ "$(place)" = "$main_x $main_y" ] || fail "the main window opened at $(place), not at $main_x $main_y"
+    xdotool click 1
+    if [ "$button" = continue ]; then
+      use_window 542 378 "leaving-reason window after a click without motion on 继续卸载 (round $round)"
+      drive click "$win" 340 323  # "取消卸载"
+    else
+      use_window 542 300 "advertisement tip after a click without motion on 解决问题 (round $round)"
+      drive click "$win" 523 25
+    fi
+    wait_no_uninstaller
+    [ -f "$install_unix/qalmex.exe" ] || fail "round $round removed the product"
+    log_has "start uninstall thread" && fail "round $round started the engine"
+  done
+  ok "six clicks without motion where the main window opened under the pointer, each counted"
+  ok "取消卸载 in the leaving-reason window ends the program with the product kept"
+}
+
 # "解决问题" with the advertisement remedy: its registry values, and the product stays.
 run_solve() {
   install_product
@@ -338,6 +379,206 @@ run_hostile_survey() {
   service reset '{}'
 }
 
+# ---- the statistics events of the wizard ----
+# Each row: a road, a user action (performed by act_<action>), and the events the statistics service
+# records after it, in any order within one action ("-": none). A road starts with the product installed
+# and ends when the program has ended; the service's record of the road must be exactly its rows' events,
+# action after action.
+events_table='
+cards   start        uninstall_from uninstall_1
+cards   card-2       paper_bean_lose
+cards   card-3       need_pay_click
+cards   card-4       get_vip_click
+cards   card-1       ads_overmuch_click
+cards   close        uninst_cancel_start
+ads     start        uninstall_from uninstall_1
+ads     solve        ads_select_solve uninst_cancel_set
+ads     close-tip    -
+lost    start        uninstall_from uninstall_1
+lost    card-2       paper_bean_lose
+lost    solve        paper_bean_solve uninst_cancel_set
+lost    bind-link    bind_phone_number
+lost    close-page   -
+lost    close-tip    -
+dyn     start        uninstall_from uninstall_1
+dyn     card-3       need_pay_click
+dyn     solve        pay_selset_solve uninst_cancel_set
+dyn     get-code     -
+dyn     claim        get_bean_click get_bean_success
+dyn     keep-using   bean_continue_use
+vip     start        uninstall_from uninstall_1
+vip     card-4       get_vip_click
+vip     solve        get_vip_success uninst_cancel_set
+vip     close-tip    -
+leave   start        uninstall_from uninstall_1
+leave   continue     continue_uninstall
+leave   cancel       uninst_cancel_question
+broken  start-no-7z  uninstall_1 unist_init_fail
+survey  start        uninstall_from uninstall_1
+survey  continue     continue_uninstall
+survey  uninstall    uninstall_2 question_show
+survey  survey-yes   question_yes
+'
+phone=13912345678
+# The actions of the statistics' query texts that reached the service, one a line, in arrival order.
+reported_actions() {
+  service_requests /korvel | python3 -c 'import json, sys, urllib.parse
+for r in json.load(sys.stdin):
+    print(urllib.parse.parse_qs(r["query"]).get("action", [""])[0])'
+}
+reported_count() { reported_actions | grep -c .; }
+# The product's programs a tip started in this prefix: ended by their process ids.
+end_product_programs() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' 2>/dev/null < "$proc/environ")" || continue
+    grep -qi 'qalmex\.exe' <<<"$(tr '\0' ' ' 2>/dev/null < "$proc/cmdline")" && kill "${proc#/proc/}" 2>/dev/null
+  done
+  return 0
+}
+act_start() { start_wizard; use_window 542 468 "main window" 60; }
+act_card() { drive click "$win" $((65 + ($1 - 1) % 2 * 235 + 99)) $((182 + ($1 - 1) / 2 * 110 + 54)); }
+act_close() { drive click "$win" 523 25; wait_no_uninstaller; }
+act_solve() {  # the tip of the chosen card, whichever of the four sizes it has
+  drive click "$win" 468 435
+  local size
+  for _ in $(seq 10); do
+    for size in 300 415 387 509; do
+      win=$(window_sized 542 "$size" 1) && return 0
+    done
+  done
+  fail "no tip after 解决问题"
+}
+act_close_tip() { drive click "$win" 523 25; wait_no_uninstaller; }
+act_bind_link() {  # "绑定手机号" of the lost-beans tip opens the account centre in the browser
+  drive click "$win" 272 357
+  for _ in $(seq 100); do [ -s "$work/browser.txt" ] && break; sleep 0.1; done
+  grep -q '^https://account.korvelia.com/$' "$work/browser.txt" || fail "no account centre opened: $(cat "$work/browser.txt" 2>/dev/null)"
+  rm -f "$work/browser.txt"
+}
+act_close_page() { drive click "$win" 441 91; sleep 0.5; }  # the close mark of the lost-beans tip's second page
+form_window() { window_sized 534 330 10 || fail "no phone form over the tip"; }
+act_get_code() {
+  local form; form=$(form_window)
+  drive click "$form" 250 150; drive type "$phone"; drive click "$form" 372 208
+  for _ in $(seq 100); do [ "$(service_requests /live/uninstall/sendSmsCode)" != "[]" ] && break; sleep 0.1; done
+  grep -q "phone=$phone" <<<"$(service_requests /live/uninstall/sendSmsCode)" || fail "no SMS code request"
+}
+act_claim() {
+  local form; form=$(form_window)
+  drive click "$form" 200 210; drive type 246810; drive click "$form" 271 290
+  use_window 542 300 "bound tip" 20
+}
+act_keep_using() { drive click "$win" 272 246; wait_no_uninstaller; end_product_programs; }
+act_continue() { drive click "$win" 368 435; use_window 542 378 "leaving-reason window"; }
+act_cancel() { drive click "$win" 340 323; wait_no_uninstaller; }
+act_uninstall() {  # reasons 1, 3, 6 and a suggestion; the engine runs to its end
+  drive click "$win" 38 125; drive click "$win" 400 125; drive click "$win" 400 164
+  drive click "$win" 270 235; drive type "more wallpapers"
+  drive click "$win" 464 323
+  use_window 542 255 "progress window"
+  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
+  log_has "uninstall end callback" || fail "the engine did not end"
+}
+act_survey_yes() {
+  sleep 0.5
+  use_window 542 255 "completion page"
+  drive click "$win" 466 200  # "好呀好呀"
+  wait_no_uninstaller
+}
+act_start_no_7z() {
+  local dir=$WINEPREFIX/drive_c/users/Public/korvel-events
+  rm -rf "$dir"; mkdir -p "$dir"
+  cp "$install_unix/Uninstall.exe" "$dir/"
+  drive start 'C:\users\Public\korvel-events\Uninstall.exe' /READYUNINSTALL >/dev/null || fail "start without 7z.dll"
+  use_window 542 255 "damaged 7z.dll box" 30
+  drive click "$win" 469 215
+  wait_no_uninstaller
+  rm -rf "$dir"
+}
+
+run_events() {
+  # The shell opens addresses through this "browser": it notes them and fetches those of the loopback
+  # services, so that the questionnaire's request reaches the reference services as a browser's would.
+  local browser=$work/browser.sh
+  cat > "$browser" <<EOF
+#!/bin/sh
+echo "\$1" >> "$work/browser.txt"
+case "\$1" in
+  http://$services/*) python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=10).read()' "\$1" ;;
+esac
+EOF
+  chmod +x "$browser"
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$browser" /f >/dev/null 2>&1
+  local survey_url="http://$services/survey?from=uninstall"
+  local road= row action expected steps=() counts=()
+  check_road() {  # the record of the road that just ended, against its rows
+    local recorded i at=0 want got
+    mapfile -t recorded < <(reported_actions)
+    for ((i = 0; i < ${#steps[@]}; i++)); do
+      want=$(tr ' ' '\n' <<<"${steps[$i]#* }" | grep -vx -- - | sort | tr '\n' ' ')
+      got=$(printf '%s\n' "${recorded[@]:$at:${counts[$i]}}" | grep . | sort | tr '\n' ' ')
+      [ "$got" = "$want" ] || fail "road $road, after '${steps[$i]%% *}': reported '$got', expected '$want' (all: ${recorded[*]})"
+      at=$((at + counts[i]))
+    done
+    [ "${#recorded[@]}" -eq "$at" ] || fail "road $road: more events than expected: ${recorded[*]}"
+    ok "road $road: ${recorded[*]}"
+    if [ "$road" = broken ]; then
+      grep -qF 'action=unist_init_fail&' <<<"$(service_requests /korvel | python3 -c 'import json, sys, urllib.parse
+for r in json.load(sys.stdin):
+    print(urllib.parse.unquote(r["query"]))' | grep -F '&{062979D6-583B-118c-B229-2E85D8C1D67B}=PreInitCheck:3')" ||
+        fail "unist_init_fail without its PreInitCheck:3 text: $(service_requests /korvel)"
+    fi
+  }
+  begin_road() {
+    service reset '{}'
+    case "$1" in
+      cards) install_product ;;
+      survey)
+        install_product pelmora_test
+        service answer '{"path": "/survey", "mode": "raw", "body": "<html>questionnaire</html>"}'
+        service answer "{\"path\": \"/live/intf/GetConfig\", \"mode\": \"json\", \"body\": {\"errno\": 0, \"msg\": \"ok\", \"data\": {\"uninstall_questionnaire\": {\"status\": \"1\", \"url\": \"$survey_url\"}}}}"
+        ;;
+    esac
+  }
+  while read -r row action expected; do
+    [ -n "$row" ] || continue
+    if [ "$row" != "$road" ]; then
+      [ -n "$road" ] && check_road
+      road=$row steps=() counts=()
+      begin_road "$road"
+    fi
+    local before; before=$(reported_count)
+    if [[ $action =~ ^card-([1-4])$ ]]; then act_card "${BASH_REMATCH[1]}"; else "act_${action//-/_}"; fi
+    local n; n=$(wc -w <<<"${expected//-/}")
+    for _ in $(seq 100); do [ "$(reported_count)" -ge $((before + n)) ] && break; sleep 0.2; done
+    steps+=("$action $expected") counts+=("$n")
+  done <<<"$events_table"
+  check_road
+
+  # The survey road: the answers, the uninstall date, the questionnaire.
+  wine reg query 'HKCU\Software\OrbWallPaperEver' /v unistdate 2>/dev/null | tr -d '\r' |
+    grep -Eq "unistdate +REG_SZ +$(date +%Y-%m-%d) [0-9]{2}:[0-9]{2}:[0-9]{2}$" ||
+    fail "no unistdate of today: $(wine reg query 'HKCU\Software\OrbWallPaperEver' /v unistdate 2>&1 | tr -d '\r')"
+  ok "the end of the engine wrote unistdate"
+  grep -qx "$survey_url" "$work/browser.txt" 2>/dev/null || fail "好呀好呀 did not open $survey_url: $(cat "$work/browser.txt" 2>/dev/null)"
+  [ "$(service_requests /survey | python3 -c 'import json, sys; print(" ".join(r["method"] + "?" + r["query"] for r in json.load(sys.stdin)))')" = "GET?from=uninstall" ] ||
+    fail "the questionnaire's request did not reach the service: $(service_requests /survey)"
+  ok "好呀好呀 opened the questionnaire $survey_url in the browser"
+  local answer
+  answer=$(service_requests /inst/uninst.php | python3 -c 'import json, sys, urllib.parse
+for r in json.load(sys.stdin):
+    if r["method"] == "POST" and r["query"] == "from=korvel":
+        print(urllib.parse.parse_qs(r["body"]).get("unint_ask", [""])[0])')
+  [ -n "$answer" ] || fail "no answer upload reached the service: $(service_requests /inst/uninst.php)"
+  answer=$(openssl enc -d -des-ecb -a -K "$(printf tavnoreq | od -An -tx1 | tr -d ' \n')" -provider legacy -provider default <<<"$answer" 2>&1) ||
+    fail "the answer upload does not decipher: $answer"
+  grep -q '"check":"1,3,6"' <<<"$answer" && grep -q '"contact":"more wallpapers"' <<<"$answer" ||
+    fail "the answer upload carries: $answer"
+  ok "the answer upload from the wizard: $answer"
+  service reset '{}'
+}
+
 # A start-up box in an interactive run: <exe> <args> <picture>; the box is pressed and the program ends.
 startup_box() {
   local exe=$1 args=$2 picture=$3
@@ -385,6 +626,8 @@ for run in "${runs[@]}"; do
     survey) run_survey ;;
     hostile-survey) run_hostile_survey ;;
     boxes) run_boxes ;;
+    still-pointer) run_still_pointer ;;
+    events) run_events ;;
     *) fail "unknown run $run" ;;
   esac
 done

@@ -9,6 +9,14 @@ namespace {
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kLightBlue = 0xFFC34C;
 constexpr int kMaxChars = 15;
+// The two fields of the form picture (319, drawn centred: its art is placed to match). Their edit boxes
+// cover the picture's grey hints and stop inside the frames, the code's before the divider that the
+// count-down and "获取验证码" stand right of.
+constexpr int kFieldWidth = 278, kFieldHeight = 40;
+constexpr RECT kPhoneField = {130, 130, 130 + kFieldWidth, 130 + kFieldHeight};
+constexpr RECT kCodeField = {130, 190, 130 + kFieldWidth, 190 + kFieldHeight};
+constexpr RECT kPhoneEdit = {155, kPhoneField.top, 406, kPhoneField.bottom};
+constexpr RECT kCodeEdit = {155, kCodeField.top, 330, kCodeField.bottom};
 
 void Report(const wchar_t* action) {
     if (CStatistic* statistics = Statistics()) statistics->Report(action, L"", 0);
@@ -22,10 +30,12 @@ void PhoneInputWnd::OnInitLayer() {
     GetClientRect(Handle(), &client);
     AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
     AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
-    AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1);
-    AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1);
-    CreateFormEdit(&m_phone, Handle(), RECT{155, 142, 400, 167}, kMaxChars);
-    CreateFormEdit(&m_code, Handle(), RECT{155, 198, 335, 225}, kMaxChars);
+    AddButton(this, root, kPhoneArea, kPhoneField.left, kPhoneField.top, kFieldWidth, kFieldHeight, -1);
+    AddButton(this, root, kCodeArea, kCodeField.left, kCodeField.top, kFieldWidth, kFieldHeight, -1);
+    CreateFormEdit(&m_phone, Handle(), kPhoneEdit, kMaxChars);
+    CreateFormEdit(&m_code, Handle(), kCodeEdit, kMaxChars);
+    CentreEditLine(&m_phone, kPhoneEdit);
+    CentreEditLine(&m_code, kCodeEdit);
     AddLabel(this, root, kMessage, 130, 240, 300, 20, L"", kRed, Skin::kFont12, 0);
     CLayerButtonCtrl* getCode =
         AddButton(this, root, kGetCode, 335, 188, 75, 41, -1, L"获取验证码", kLightBlue, Skin::kFont14);

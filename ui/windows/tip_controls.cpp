@@ -71,6 +71,23 @@ bool CreateFormEdit(CEditEx* edit, HWND parent, const RECT& rect, int maxChars) 
     return true;
 }
 
+void CentreEditLine(CEditEx* edit, const RECT& area) {
+    if (!edit->IsAlive()) return;
+    HWND hwnd = edit->Handle();
+    const int areaHeight = area.bottom - area.top;
+    int lineHeight = areaHeight;
+    if (HDC dc = GetDC(hwnd)) {
+        auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+        TEXTMETRICW metrics = {};
+        if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0 && metrics.tmHeight < areaHeight)
+            lineHeight = metrics.tmHeight;
+        if (old) SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+    }
+    MoveWindow(hwnd, area.left, area.top + (areaHeight - lineHeight) / 2, area.right - area.left, lineHeight, FALSE);
+}
+
 void RevealEdit(CEditEx* edit) {
     if (!edit->IsAlive()) return;
     ShowWindow(edit->Handle(), SW_SHOWNA);
