@@ -22,10 +22,13 @@ void PhoneInputWnd::OnInitLayer() {
     GetClientRect(Handle(), &client);
     AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
     AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
-    AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1);
-    AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1);
+    CLayerButtonCtrl* phoneArea = AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1);
+    CLayerButtonCtrl* codeArea = AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1);
     CreateFormEdit(&m_phone, Handle(), RECT{155, 142, 400, 167}, kMaxChars);
     CreateFormEdit(&m_code, Handle(), RECT{155, 198, 335, 225}, kMaxChars);
+    LinkNativeWindow(phoneArea, m_phone.Handle());
+    LinkNativeWindow(codeArea, m_code.Handle());
+    SetDefaultControls({kClaim});
     AddLabel(this, root, kMessage, 130, 240, 300, 20, L"", kRed, Skin::kFont12, 0);
     CLayerButtonCtrl* getCode =
         AddButton(this, root, kGetCode, 335, 188, 75, 41, -1, L"获取验证码", kLightBlue, Skin::kFont14);
