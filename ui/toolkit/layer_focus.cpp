@@ -54,6 +54,17 @@ void SortReadingOrder(std::vector<Placed>* items) {
     }
 }
 
+// How many of `stops` (in reading order) come before a control at `place`.
+int StopsBefore(const std::vector<ILayerControl*>& stops, const RECT& place) {
+    int count = 0;
+    for (ILayerControl* stop : stops) {
+        const RECT r = WindowRectOf(stop);
+        const bool sameRow = std::abs(r.top - place.top) < CLayerWindowBase::kRowTolerance;
+        if (sameRow ? r.left < place.left : r.top < place.top) ++count;
+    }
+    return count;
+}
+
 bool IsFocusable(ILayerControl* control) {
     if (!control->IsEnabled() || !static_cast<CLayerControlBase*>(control)->IsTabStop()) return false;
     switch (control->GetKind()) {
@@ -199,9 +210,19 @@ bool CLayerWindowBase::OnKey(UINT vk) {
 
 void CLayerWindowBase::MoveFocus(int step) {
     std::vector<ILayerControl*> stops = FocusStops();
-    auto it = std::find(stops.begin(), stops.end(), m_root->GetFocusChild());
-    int index = it == stops.end() ? (step > 0 ? -1 : static_cast<int>(stops.size())) : static_cast<int>(it - stops.begin());
-    index += step;
+    ILayerControl* focus = m_root->GetFocusChild();
+    auto it = std::find(stops.begin(), stops.end(), focus);
+    int index;
+    if (it != stops.end()) {
+        index = static_cast<int>(it - stops.begin()) + step;
+    } else if (focus) {
+        // The focused control went out of sight (a button hidden by its own command): the focus goes
+        // on from its place, to the stop after it or before it.
+        const int before = StopsBefore(stops, WindowRectOf(focus));
+        index = step > 0 ? before : before - 1;
+    } else {
+        index = step > 0 ? 0 : static_cast<int>(stops.size()) - 1;
+    }
     if (index < 0 || index >= static_cast<int>(stops.size())) {
         if (m_focusChain && IsWindowVisible(m_focusChain)) {
             SetFocusedControl(nullptr);

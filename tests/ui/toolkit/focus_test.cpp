@@ -43,7 +43,7 @@ void ShiftTab(HWND hwnd) {
 // Whether the two-pixel mark stands one pixel outside `r` (window coordinates) on all four sides.
 bool MarkAround(const Pixels& p, RECT r) {
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    const POINT marks[] = {{r.left - 3, cy}, {r.left - 2, cy}, {r.right + 1, cy}, {r.right + 2, cy},
+    const POINT marks[] = {{r.left - 3, cy}, {r.left - 2, cy}, {r.right + 1, cy},  {r.right + 2, cy},
                            {cx, r.top - 3},  {cx, r.top - 2},  {cx, r.bottom + 1}, {cx, r.bottom + 2}};
     for (const POINT& m : marks)
         if (!ColourNear(kAccent, p.Rgb(m.x, m.y))) return false;
@@ -52,7 +52,8 @@ bool MarkAround(const Pixels& p, RECT r) {
 
 int Differences(const Pixels& a, const Pixels& b) {
     int n = 0;
-    for (size_t i = 0; i < a.data.size() && i < b.data.size(); ++i) n += (a.data[i] & 0xFFFFFF) != (b.data[i] & 0xFFFFFF);
+    for (size_t i = 0; i < a.data.size() && i < b.data.size(); ++i)
+        n += (a.data[i] & 0xFFFFFF) != (b.data[i] & 0xFFFFFF);
     return n;
 }
 
@@ -105,6 +106,22 @@ TEST(FocusTest, TabFollowsTheReadingOrderAndShiftTabGoesBack) {
     EXPECT_EQ(f.inGroup, f.window.FocusedControl());
     ShiftTab(hwnd);
     EXPECT_EQ(f.box, f.window.FocusedControl());
+}
+
+TEST(FocusTest, AFocusedControlThatHidesLetsTheFocusGoOnFromItsPlace) {
+    EnsureUi();
+    for (int step : {1, -1}) {
+        FocusFixture f;
+        HWND hwnd = f.Open();
+        ASSERT_TRUE(hwnd);
+        f.window.SetFocusedControl(f.second);
+        f.second->SetVisible(FALSE, TRUE);  // as a button hidden by its own command (a count-down)
+        if (step > 0)
+            Key(hwnd, VK_TAB);
+        else
+            ShiftTab(hwnd);
+        EXPECT_EQ(step > 0 ? f.third : f.first, f.window.FocusedControl()) << "step " << step;
+    }
 }
 
 TEST(FocusTest, TheMarkShowsAroundTheFocusAndGoesWithTheMouse) {
@@ -161,9 +178,9 @@ TEST(FocusTest, ArrowsMoveWithinTheirGroupByPlace) {
     std::vector<CLayerCheckboxCtrl*> cards;
     window.build = [&](TestWindow* w) {
         for (int i = 0; i < 4; ++i)  // a 2 x 2 grid of cards
-            cards.push_back(Add<CLayerCheckboxCtrl>(w->RootView(), w, 200 + i,
-                                                    RECT{10 + (i % 2) * 60, 10 + (i / 2) * 40, 60 + (i % 2) * 60,
-                                                         40 + (i / 2) * 40}));
+            cards.push_back(Add<CLayerCheckboxCtrl>(
+                w->RootView(), w, 200 + i,
+                RECT{10 + (i % 2) * 60, 10 + (i / 2) * 40, 60 + (i % 2) * 60, 40 + (i / 2) * 40}));
         Add<CLayerButtonCtrl>(w->RootView(), w, 300, RECT{10, 100, 60, 110});
         w->AddArrowGroup({200, 201, 202, 203});
     };

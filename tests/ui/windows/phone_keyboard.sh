@@ -21,12 +21,15 @@ xdotool mousemove 250 165
 plain=$(shot tmp_phone_plain 0 0 1024 768)
 [ "$(mark_pixels "$plain" 130 130 40)" -lt 10 ] || fail "a focus mark before any key"
 
-# The tip's minimise and close buttons, then the form's phone field, which shows its edit box.
-press Tab Tab Tab
+# Tab through the tip's minimise and close buttons (when the tip has the keys; the form may have them
+# first) into the form's phone field, which shows its edit box.
+for tabs in 1 2 3 4; do
+  press Tab
+  [ "$(mark_pixels "$(shot tmp_phone_screen 0 0 1024 768)" 130 130 40)" -gt 40 ] && break
+  [ "$tabs" -lt 4 ] || fail "Tab does not reach the phone field"
+done
 drive type "$phone" || fail "type the number"
-focused=$(shot keyboard_phone_focus 200 150 542 387)
-[ "$(mark_pixels "$(shot tmp_phone_screen 0 0 1024 768)" 130 130 40)" -gt 40 ] || fail "no focus mark at the phone field"
-[ -n "$focused" ] || fail "no picture"
+shot keyboard_phone_focus 200 150 542 387 >/dev/null
 # On to the code field, then "获取验证码" (Space); back to the code field for the code.
 press Tab Tab space
 sleep 1.5  # the count-down's first tick hides "获取验证码"
