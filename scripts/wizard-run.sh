@@ -25,6 +25,8 @@
 #                 "取消卸载" in the leaving-reason window keeps the product
 #   events        (with --services) each user action and the statistics events it reports, the answer
 #                 upload, the uninstall date, and "好呀好呀" opening the questionnaire
+#   keyboard      the whole wizard with keys only (Tab, arrows, Space, Enter, Esc): focus marks, a card
+#                 chosen with arrows, reasons ticked, the product gone
 # Prints one line per check; exits non-zero at the first failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -360,6 +362,93 @@ for i in range(int(sys.argv[2])):
   ok "the completion page ends the program; product gone, user data $([ "$keep" -eq 1 ] && echo kept || echo removed)"
 }
 
+# Keys as a keyboard user presses them, with time for the window to repaint.
+press() { drive key "$@" >/dev/null || fail "keys $*"; sleep 0.4; }
+# Whether the focus mark (two pixels of the skin's blue, one pixel outside the control) stands left of
+# the control whose left edge is at <x>, at height <y>, in picture <png>.
+mark_left_of() { is_blue "$1" $(($2 - 3)) "$3" && is_blue "$1" $(($2 - 2)) "$3"; }
+
+# The whole wizard without the mouse: only keys are pressed.
+run_keyboard() {
+  install_product
+  [ -n "$(user_data)" ] || fail "the installer made no user data"
+  python3 -c 'import os, sys
+for i in range(int(sys.argv[2])):
+    open(os.path.join(sys.argv[1], "%05d.jpg" % i), "wb").close()' "$install_unix/cache/thumbs" 6000
+  start_wizard
+  use_window 542 468 "main window" 60
+  # Without a window manager X gives the keys to the window under the pointer: it rests on a bare
+  # spot of the background, where the wizard's windows stand one after the other.
+  drive move "$win" 12 240
+  grab "$win" "$work/k-main0.png"
+  mark_left_of "$work/k-main0.png" 300 346 && fail "a focus mark before any key"
+  # Tab: minimise, close, then the first card; arrows move among the cards; Space chooses one.
+  press Tab Tab Tab Right Down
+  grab "$win" "$work/k-main1.png"
+  mark_left_of "$work/k-main1.png" 300 346 || fail "no focus mark at the fourth card after Tab and arrows"
+  mark_left_of "$work/k-main1.png" 65 236 && fail "the focus mark stayed at the first card"
+  cards_ticked "$work/k-main1.png" 4 182 0
+  ok "Tab reaches the cards, arrows move the focus mark to the fourth card"
+  press space
+  grab "$win" "$work/k-main2.png"
+  cards_ticked "$work/k-main2.png" 4 182 3
+  shot keyboard_main_focus.png "$win"
+  ok "Space chooses the focused card"
+  press Tab
+  grab "$win" "$work/k-main3.png"
+  mark_left_of "$work/k-main3.png" 320 435 || fail "Tab after the last card does not reach 继续卸载"
+  press Return
+  use_window 542 378 "leaving-reason window"
+  ok "Enter on 继续卸载 opens the leaving-reason window"
+
+  # Reasons 1, 3 and 6 ticked with Tab and Space; the suggestion typed into the box Tab reaches.
+  press Tab Tab Tab space Tab Tab space Tab Tab Tab space
+  grab "$win" "$work/k-question1.png"
+  mark_left_of "$work/k-question1.png" 392 164 || fail "no focus mark at the sixth reason"
+  shot keyboard_question_focus.png "$win"
+  press Tab
+  drive type "more wallpapers"
+  press Tab
+  grab "$win" "$work/k-question2.png"
+  mark_left_of "$work/k-question2.png" 30 319 || fail "Tab out of the suggestion box does not reach 保留收藏"
+  ok "reasons ticked with Tab and Space; Tab goes through the suggestion box to 保留收藏"
+  local tabs=0
+  until mark_left_of "$work/k-question2.png" 416 323; do
+    [ $((tabs += 1)) -le 4 ] || fail "Tab does not reach 卸载"
+    press Tab
+    grab "$win" "$work/k-question2.png"
+  done
+  press Return
+  use_window 542 255 "progress window"
+  sleep 0.5
+  use_window 542 255 "progress window"
+  ok "Enter on 卸载 starts the uninstall"
+
+  # While the engine runs Esc does what the close cross does: nothing.
+  press Escape
+  sleep 0.5
+  log_has "uninstall end callback" && fail "the engine ended before Esc: no proof"
+  window_sized 542 255 1 >/dev/null || fail "Esc closed the progress window while the engine runs"
+  ok "Esc while the engine runs does nothing"
+  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
+  log_has "uninstall end callback" || fail "the engine did not end"
+  sleep 0.5
+  press Tab Tab
+  grab "$win" "$work/k-done.png"
+  mark_left_of "$work/k-done.png" 123 190 || fail "no focus mark at 完成"
+  shot keyboard_progress_focus.png "$win"
+  press Return
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] && fail "the product is still installed"
+  [ -n "$(user_data)" ] || fail "the kept user data is gone"
+  log_has "CMainWnd::OnClose finish" || fail "no close in the log"
+  if [ -n "$services" ]; then
+    grep -q 'reason=1%7C3%7C6\|reason=1|3|6' <<<"$(service_requests /live/uninstall/addUninstallReason)" ||
+      fail "the web service got no reason 1|3|6: $(service_requests /live/uninstall/addUninstallReason)"
+  fi
+  ok "完成 with Enter: the product is gone, the user data kept, the reasons sent"
+}
+
 run_survey() {
   service answer '{"path": "/live/intf/GetConfig", "mode": "json", "body": {"errno": 0, "msg": "ok", "data": {"uninstall_questionnaire": {"status": "1", "url": "http://127.0.0.1:9/survey"}}}}'
   run_wizard 1 0 1
@@ -628,6 +717,7 @@ for run in "${runs[@]}"; do
     boxes) run_boxes ;;
     still-pointer) run_still_pointer ;;
     events) run_events ;;
+    keyboard) run_keyboard ;;
     *) fail "unknown run $run" ;;
   esac
 done

@@ -23,12 +23,21 @@ bool CEditEx::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         case WM_PAINT:
             result = 0;
             return PaintHint();
+        case WM_KEYDOWN:
+            // Tab and Esc belong to the window: the focus goes on through its controls, Esc closes.
+            if (wParam != VK_TAB && wParam != VK_ESCAPE) return false;
+            if (HWND parent = GetParent(hwnd))
+                SendMessageW(parent, WM_LAYER_KEYNAV, wParam, reinterpret_cast<LPARAM>(hwnd));
+            result = 0;
+            return true;
         case WM_CHAR: {
             bool enter = wParam == VK_RETURN;
             if (enter && m_onEnter) m_onEnter();
             if (HWND parent = GetParent(hwnd)) PostMessageW(parent, WM_EDIT_CHAR, reinterpret_cast<WPARAM>(hwnd), 0);
             result = 0;
-            return enter;  // Enter never reaches the edit; other characters are inserted by it
+            // Enter never reaches the edit, nor do the characters of Tab and Esc (their keys went to
+            // the window); other characters are inserted by it.
+            return enter || wParam == L'\t' || wParam == 0x1B;
         }
         case WM_KILLFOCUS:
             if (GetWindowTextLengthW(hwnd) == 0) ShowWindow(hwnd, SW_HIDE);

@@ -161,6 +161,10 @@ public:
     HWND HostWindow() const { return m_hwnd; }
     BOOL IsHovered() const { return m_hovered; }
     BOOL IsPressed() const { return m_pressed; }
+    // Whether the keyboard focus may stop here (buttons, check boxes, hosted edit boxes and clickable
+    // labels and pictures; a decorative button is taken out with FALSE).
+    void SetTabStop(BOOL on) { m_tabStop = on; }
+    BOOL IsTabStop() const { return m_tabStop; }
 
     // 3 disabled, 2 pressed, 1 hovered, 0 normal.
     int StateIndex() const { return !m_enabled ? 3 : m_pressed ? 2 : m_hovered ? 1 : 0; }
@@ -195,4 +199,5 @@ protected:
     BOOL m_dragThrough = TRUE;
     BOOL m_clickable = FALSE;
     HCURSOR m_cursor = nullptr;
+    BOOL m_tabStop = TRUE;
 };

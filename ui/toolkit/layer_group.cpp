@@ -100,6 +100,7 @@ void CLayerControlGroup::ForgetMouseReferences(ILayerControl* child) {
     };
     if (within(root->GetHoverChild())) root->SetHoverChild(nullptr);
     if (within(root->GetPressedChild())) root->SetPressedChild(nullptr);
+    if (within(root->GetFocusChild())) root->SetFocusChild(nullptr);
 }
 
 void CLayerControlGroup::RemoveChild(ILayerControl* child, BOOL destroy, BOOL redraw) {

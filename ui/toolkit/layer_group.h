@@ -31,6 +31,8 @@ public:
     virtual void SetHoverChild(ILayerControl*) {}
     virtual ILayerControl* GetPressedChild() { return nullptr; }
     virtual void SetPressedChild(ILayerControl*) {}
+    virtual ILayerControl* GetFocusChild() { return nullptr; }
+    virtual void SetFocusChild(ILayerControl*) {}
     virtual void InvalidateAll() { Invalidate(nullptr); }
     virtual void GroupReserved() {}
     virtual void DrawGroupBackground(HDC hdc);
@@ -47,7 +49,7 @@ protected:
     explicit CLayerControlGroup(int kind) : CLayerControlBase(kind) {}
 
 private:
-    // Drops the root view's hover and press references into the subtree of `child`.
+    // Drops the root view's hover, press and focus references into the subtree of `child`.
     void ForgetMouseReferences(ILayerControl* child);
 
     std::vector<ILayerControl*> m_children;
@@ -77,6 +79,9 @@ public:
     void SetHoverChild(ILayerControl* child) override { m_hover = child; }
     ILayerControl* GetPressedChild() override { return m_pressed; }
     void SetPressedChild(ILayerControl* child) override { m_pressed = child; }
+    // The keyboard focus; the window moves it (CLayerWindowBase::SetFocusedControl).
+    ILayerControl* GetFocusChild() override { return m_focus; }
+    void SetFocusChild(ILayerControl* child) override { m_focus = child; }
     CLayerControlGroup* GetRootView() override { return this; }
 
 private:
@@ -85,4 +90,5 @@ private:
 
     ILayerControl* m_hover = nullptr;
     ILayerControl* m_pressed = nullptr;
+    ILayerControl* m_focus = nullptr;
 };

@@ -8,6 +8,12 @@ constexpr UINT WM_LAYER_INVALIDATE =
     0x3400;  // lParam: heap RECT* (client coordinates) or 0 for all; freed by the handler
 constexpr UINT WM_LAYER_CAPTIONPRESS = 0x3401;  // wParam 0 left, 1 right button went down on a dragging area
 constexpr UINT WM_LAYER_ANIMATIONEND = 0x3402;  // wParam the id of an animation that stopped at its last frame
+// Sent by a native child (an edit box) to its toolkit window for the keys the window handles: wParam the
+// virtual key (VK_TAB, VK_ESCAPE), lParam the child's window.
+constexpr UINT WM_LAYER_KEYNAV = 0x3403;
+// Sent to a toolkit window that the keyboard focus enters from its focus chain: wParam 0 at its first
+// focus stop (Tab), 1 at its last (Shift+Tab).
+constexpr UINT WM_LAYER_FOCUSENTER = 0x3404;
 
 // The face of a toolkit window that its controls see: repaint, commands, timers, tooltip.
 class ILayerWindow {

@@ -139,6 +139,8 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             }
             return true;
         case WM_LBUTTONDOWN:
+            // The mouse takes over: the window shows no focus mark until a key moves the focus again.
+            SetFocusedControl(nullptr);
             SetCapture(hwnd);
             m_root->OnLButtonDown(flags, x, y, handled);
             OnLayerLButtonDown(flags, x, y);
@@ -163,6 +165,20 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
         case WM_LAYER_INVALIDATE:
             OnLayerInvalidate(reinterpret_cast<RECT*>(lParam));
             return true;
+        case WM_KEYDOWN:
+            // An auto-repeated Space or Enter would click again and again; Tab and arrows may repeat.
+            if ((lParam & (1 << 30)) && (wParam == VK_SPACE || wParam == VK_RETURN)) return true;
+            return OnKey(static_cast<UINT>(wParam));
+        case WM_LAYER_KEYNAV:
+            OnNativeKey(static_cast<UINT>(wParam), reinterpret_cast<HWND>(lParam));
+            return true;
+        case WM_LAYER_FOCUSENTER:
+            EnterFocus(wParam != 0);
+            return true;
+        case WM_PARENTNOTIFY:
+            // A press in an edit box ends keyboard use as a press on the window does.
+            if (LOWORD(wParam) == WM_LBUTTONDOWN) SetFocusedControl(nullptr);
+            return false;
         case WM_THEMECHANGED:
             if (IsLayered()) {
                 m_backgroundStale = TRUE;
@@ -272,6 +288,7 @@ void CLayerWindowBase::Render(HDC dc) {
     OnLayerPrePaint(dc, client);
     DrawLayerControls(dc, client);
     OnLayerPostPaint(dc, client);
+    DrawFocusMark(dc);
 }
 
 void CLayerWindowBase::OnPaint(HDC target) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/layer_host.h"
@@ -39,6 +40,38 @@ public:
     void SetTextAntialiased(BOOL on) { m_antialiasText = on; }
     HWND TooltipWindow() const { return m_tooltip; }
     size_t RunningTimerCount() const { return m_timers.size(); }
+
+    // Keyboard. Tab and Shift+Tab move the focus through the focus stops in reading order (top to
+    // bottom, then left to right; tops less than kRowTolerance apart make one row), arrows within an
+    // arrow group, Space and Enter activate the focused control, Enter without focus the default
+    // control, Esc the cancel control. The focused control carries a focus mark; without focus (at
+    // start, and after any mouse press) the window looks as it always did.
+    ILayerControl* FocusedControl() const;
+    // Null clears the focus. A stop with a native window (hosted or linked) passes the keyboard to it.
+    void SetFocusedControl(ILayerControl* control);
+    // The enabled, visible focus stops in focus order.
+    std::vector<ILayerControl*> FocusStops();
+    // The visible controls (groups not counted) in reading order: the children of the window's
+    // accessible object, numbered from 1.
+    std::vector<ILayerControl*> VisibleControls();
+    // 1-based index of `control` in VisibleControls(); CHILDID_SELF for null or a control not shown.
+    int AccessibleChildId(ILayerControl* control);
+    // What a click does: a control with a native window gets the keyboard, others a press and release.
+    void ActivateControl(ILayerControl* control);
+    // Enter without focus presses the first of these that is shown and enabled (the visually primary
+    // button); Esc presses the cancel control (the close cross).
+    void SetDefaultControls(std::vector<int> ids) { m_defaultIds = std::move(ids); }
+    void SetCancelControl(int id) { m_cancelId = id; }
+    // Arrow keys move the focus among these controls by their places (cards, a set of reasons).
+    void AddArrowGroup(std::vector<int> ids) { m_arrowGroups.push_back(std::move(ids)); }
+    // The focus on `stop` goes on to the native window `native` (shown when hidden), and keys the
+    // native window hands back continue from `stop`: a click area over an edit box that shows itself.
+    void LinkNativeWindow(ILayerControl* stop, HWND native) { m_nativeLinks.push_back({stop, native}); }
+    // Tab past this window's last stop continues in `next` (an owned form over it), Shift+Tab before
+    // the first at its last; Esc without a cancel control goes to `next` too.
+    void ChainFocus(HWND next) { m_focusChain = next; }
+
+    static constexpr int kRowTolerance = 10;
 
 protected:
     // Creates the window (no title, the toolkit's style, this window's extended style) with the class of
@@ -82,6 +115,18 @@ private:
     void Render(HDC dc);
     bool MakeTooltip();
     void FillToolInfo(void* info);
+    // Keyboard focus (layer_focus.cpp).
+    bool OnKey(UINT vk);
+    void MoveFocus(int step);
+    bool MoveFocusByArrow(UINT vk);
+    void EnterFocus(bool last);
+    void OnNativeKey(UINT vk, HWND native);
+    HWND NativeWindowOf(ILayerControl* stop);
+    ILayerControl* ControlById(const std::vector<int>& ids);
+    RECT FocusMarkRect(ILayerControl* control);
+    COLORREF FocusMarkColor(const RECT& outer);
+    void InvalidateFocusMark(ILayerControl* control);
+    void DrawFocusMark(HDC dc);
 
     DWORD m_exStyle;
     BOOL m_showFrames = FALSE;
@@ -97,6 +142,16 @@ private:
     bool m_leftPressed = false, m_leftReleased = false, m_rightPressed = false, m_rightReleased = false;
     BOOL m_dragByBackground = TRUE;
     BOOL m_antialiasText = FALSE;
+    std::vector<int> m_defaultIds;
+    int m_cancelId = 0;
+    std::vector<std::vector<int>> m_arrowGroups;
+    struct NativeLink {
+        ILayerControl* stop;
+        HWND native;
+    };
+    std::vector<NativeLink> m_nativeLinks;
+    HWND m_focusChain = nullptr;
+    COLORREF m_focusMarkColor = 0;
 };
 
 // Binds a window class (its own generated "ATL:%p" name, or T::WndClassName() when T gives one) and an

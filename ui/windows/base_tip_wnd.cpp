@@ -36,6 +36,8 @@ void CBaseTipWnd::OnInitLayer() {
     GetClientRect(Handle(), &client);
     const int right = client.right;
     AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
+    SetDefaultControls({TipIds::kContinue});
+    SetCancelControl(TipIds::kClose);
     CLayerImageCtrl* background =
         AddPicture(this, root, TipIds::kBackground, 0, 0, client.right, client.bottom, Skin::kImageWindowBackground);
     background->SetNineGrid(Skin::kBackgroundCentre);
@@ -89,4 +91,15 @@ void CBaseTipWnd::PlaceOverBody(HWND form) {
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
     SetWindowPos(form, nullptr, rect.left + 1, rect.top + kBodyTop, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+}
+
+void CBaseTipWnd::ChainForm(CLayerWindowBase* form) {
+    ChainFocus(form->Handle());
+    form->ChainFocus(Handle());
+}
+
+void CBaseTipWnd::HideForm(HWND form) {
+    const bool hadKeys = GetActiveWindow() == form;
+    ShowWindow(form, SW_HIDE);
+    if (hadKeys) SetForegroundWindow(Handle());
 }

@@ -53,6 +53,10 @@ protected:
     void ResizeTip(int height, const RECT& centre);
     // Keeps a form window over the tip's body, one pixel in from the left edge, below the title band.
     void PlaceOverBody(HWND form);
+    // Tab goes from the tip's buttons into `form` and from its last control back to the tip.
+    void ChainForm(CLayerWindowBase* form);
+    // Hides the form; the keys it had come back to the tip.
+    void HideForm(HWND form);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

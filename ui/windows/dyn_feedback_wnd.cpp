@@ -12,6 +12,7 @@ constexpr int kFormHeight = 330;
 void DynFeedbackWnd::BuildTipControls() {
     using namespace TipControls;
     m_phoneInput.Create(Handle(), WM_PHONE_BOUND, kFormWidth, kFormHeight);
+    ChainForm(&m_phoneInput);
     const int width = Width(), height = Height();
     CLayerControlGroup* content = AddGroup(this, RootView(), TipIds::kContent, 1, 46, width - 2, height - 48, kNoColor);
     content->SetVisible(FALSE, FALSE);
@@ -46,7 +47,7 @@ void DynFeedbackWnd::OnPhoneBound(BOOL autoLogin) {
     if (!content) return;
     ResizeTip(kBoundHeight, Skin::kBackgroundCentre);
     content->SetVisible(TRUE, TRUE);
-    if (m_phoneInput.IsAlive()) ShowWindow(m_phoneInput.Handle(), SW_HIDE);
+    if (m_phoneInput.IsAlive()) HideForm(m_phoneInput.Handle());
 }
 
 bool DynFeedbackWnd::OnTipCommand(int id) {

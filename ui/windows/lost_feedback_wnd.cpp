@@ -23,6 +23,7 @@ void LostFeedbackWnd::BuildTipControls() {
     link->SetCursor(LoadCursorW(nullptr, IDC_HAND));
 
     CLayerControlGroup* pageTwo = AddGroup(this, RootView(), kPageTwo, 0, 0, width, height, kNoColor);
+    SetDefaultControls({kLogin, kBind});
     pageTwo->SetVisible(FALSE, FALSE);
     AddButton(this, pageTwo, NextDecorativeId(), 0, 0, width - 1, height, Skin::kImageDarkMask);
     AddPicture(this, pageTwo, NextDecorativeId(), 65, 60, 404, 264, Skin::kImageLightPanel);

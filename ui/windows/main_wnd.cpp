@@ -81,6 +81,9 @@ void CMainWnd::OnInitLayer() {
     SetWindowPos(Handle(), nullptr, 0, 0, kWidth, height, SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE);
     BuildControls(height);
     BuildCards();
+    SetDefaultControls({kSolve});
+    SetCancelControl(kClose);
+    AddArrowGroup({kFirstCard, kFirstCard + 1, kFirstCard + 2, kLastCard});
     CenterWindowOnOwnerOrWorkArea(Handle());
 
     m_questionWnd.SetNotifyWnd(Handle());

@@ -30,12 +30,17 @@ void PhoneInputWnd::OnInitLayer() {
     GetClientRect(Handle(), &client);
     AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
     AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
-    AddButton(this, root, kPhoneArea, kPhoneField.left, kPhoneField.top, kFieldWidth, kFieldHeight, -1);
-    AddButton(this, root, kCodeArea, kCodeField.left, kCodeField.top, kFieldWidth, kFieldHeight, -1);
+    CLayerButtonCtrl* phoneArea =
+        AddButton(this, root, kPhoneArea, kPhoneField.left, kPhoneField.top, kFieldWidth, kFieldHeight, -1);
+    CLayerButtonCtrl* codeArea =
+        AddButton(this, root, kCodeArea, kCodeField.left, kCodeField.top, kFieldWidth, kFieldHeight, -1);
     CreateFormEdit(&m_phone, Handle(), kPhoneEdit, kMaxChars);
     CreateFormEdit(&m_code, Handle(), kCodeEdit, kMaxChars);
     CentreEditLine(&m_phone, kPhoneEdit);
     CentreEditLine(&m_code, kCodeEdit);
+    LinkNativeWindow(phoneArea, m_phone.Handle());
+    LinkNativeWindow(codeArea, m_code.Handle());
+    SetDefaultControls({kClaim});
     AddLabel(this, root, kMessage, 130, 240, 300, 20, L"", kRed, Skin::kFont12, 0);
     CLayerButtonCtrl* getCode =
         AddButton(this, root, kGetCode, 335, 188, 75, 41, -1, L"获取验证码", kLightBlue, Skin::kFont14);

@@ -91,6 +91,9 @@ void CProgressWnd::OnInitLayer() {
                 Skin::kFont12);
     page.Button(kAccept, CControlBuilder::At(418, 134, 96, 32), Skin::kImageSmallBlueButton, L"好呀好呀", kWhite,
                 Skin::kFont12);
+    // Only one of them is shown, on the completion page; before it Enter presses nothing.
+    SetDefaultControls({kDone, kAccept});
+    SetCancelControl(kClose);
 }
 
 void CProgressWnd::DrawLayerBackground(HDC hdc, const RECT& client) { FillRectAlpha(hdc, client, 0xFFFFFF, 254); }

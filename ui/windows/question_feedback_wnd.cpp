@@ -12,6 +12,7 @@ constexpr RECT kThanksCentre = {60, 100, 100, 150};
 void QuestionFeedbackWnd::BuildTipControls() {
     using namespace TipControls;
     m_contactForm.Create(Handle(), WM_PHONE_BOUND, kContactFormWidth, kContactFormHeight);
+    ChainForm(&m_contactForm);
     const int width = Width(), height = Height();
     CLayerControlGroup* content = AddGroup(this, RootView(), TipIds::kContent, 1, 46, width - 2, height - 48, kNoColor);
     content->SetVisible(FALSE, FALSE);
@@ -43,7 +44,7 @@ void QuestionFeedbackWnd::OnSubmitted() {
     if (!content) return;
     ResizeTip(kThanksHeight, kThanksCentre);
     content->SetVisible(TRUE, TRUE);
-    if (m_contactForm.IsAlive()) ShowWindow(m_contactForm.Handle(), SW_HIDE);
+    if (m_contactForm.IsAlive()) HideForm(m_contactForm.Handle());
 }
 
 bool QuestionFeedbackWnd::OnTipCommand(int id) {

@@ -24,14 +24,17 @@ void QuestionInputWnd::OnInitLayer() {
     RECT client = {};
     GetClientRect(Handle(), &client);
     AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImageContactForm);
-    AddButton(this, root, kPhoneArea, 130, 155, 278, 40, -1);
-    AddButton(this, root, kWeixinArea, 130, 210, 278, 40, -1);
-    AddButton(this, root, kQqArea, 130, 265, 278, 40, -1);
-    AddButton(this, root, kEmailArea, 130, 320, 278, 40, -1);
+    CLayerButtonCtrl* areas[] = {AddButton(this, root, kPhoneArea, 130, 155, 278, 40, -1),
+                                 AddButton(this, root, kWeixinArea, 130, 210, 278, 40, -1),
+                                 AddButton(this, root, kQqArea, 130, 265, 278, 40, -1),
+                                 AddButton(this, root, kEmailArea, 130, 320, 278, 40, -1)};
     CreateFormEdit(&m_phone, Handle(), RECT{170, 167, 400, 185}, 15);
     CreateFormEdit(&m_weixin, Handle(), RECT{170, 223, 400, 243}, 200);
     CreateFormEdit(&m_qq, Handle(), RECT{170, 280, 400, 305}, 200);
     CreateFormEdit(&m_email, Handle(), RECT{170, 335, 400, 355}, 200);
+    const CEditEx* edits[] = {&m_phone, &m_weixin, &m_qq, &m_email};
+    for (int i = 0; i < 4; ++i) LinkNativeWindow(areas[i], edits[i]->Handle());
+    SetDefaultControls({kSubmit});
     AddLabel(this, root, kMessage, 130, 370, 300, 20, L"", kRed, Skin::kFont12, 0)->SetVisible(FALSE, FALSE);
     AddButton(this, root, kSubmit, 130, 400, 296, 41, Skin::kImageLargeBlueButton, L"提交", RGB(255, 255, 255),
               Skin::kFont17);

@@ -13,6 +13,7 @@
 #include "net/service_hosts.h"
 #include "net/statistic.h"
 #include "ui/toolkit/default_font.h"
+#include "ui/toolkit/layer_host_ctrl.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
 #include "ui/windows/leaving_answers.h"
@@ -75,6 +76,11 @@ void CQuestionWnd::BuildControls() {
             SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont()), FALSE);
         m_suggestion.SetHint(L"如有其他建议，请在这里告诉我们");
         SendMessageW(m_suggestion.Handle(), EM_LIMITTEXT, kSuggestionChars, 0);
+        // Hosted in the tree, the box takes its place in the focus order (between reasons and keep-box).
+        auto* host = new CLayerCtrl;
+        host->Create(Handle(), this, kSuggestion, editRect);
+        RootView()->AddChild(host);
+        host->Attach(m_suggestion.Handle());
     }
 
     add.Checkbox(kKeepUserData, RECT{30, 305, 110, 334}, Skin::kImageRoundCheck, L"保留收藏", kKeepText, Skin::kFont12,
@@ -91,6 +97,9 @@ void CQuestionWnd::BuildControls() {
     add.Button(kConfirm, CControlBuilder::At(416, 307, 96, 32),
                uninstallProminent ? Skin::kImageSmallBlueButton : Skin::kImageOutlineButton, L"卸载",
                uninstallProminent ? kWhite : kCancelText, Skin::kFont14);
+    SetDefaultControls({uninstallProminent ? kConfirm : kCancel});
+    SetCancelControl(kClose);
+    AddArrowGroup({kFirstReason, kFirstReason + 1, kFirstReason + 2, kFirstReason + 3, kFirstReason + 4, kLastReason});
 }
 
 bool CQuestionWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -23,7 +23,7 @@ constexpr UINT kFormEditId = 2000;
 }  // namespace
 
 int NextDecorativeId() {
-    static LONG next = 4999;  // UI thread only; the interlock keeps it honest anyway
+    static LONG next = kFirstDecorativeId - 1;  // UI thread only; the interlock keeps it honest anyway
     return static_cast<int>(InterlockedIncrement(&next));
 }
 
@@ -44,6 +44,7 @@ CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent
 CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
                             int pictureId, const std::wstring& text, COLORREF color, int fontId) {
     auto* button = Make<CLayerButtonCtrl>(window, parent, id, x, y, cx, cy);
+    if (id >= kFirstDecorativeId) button->SetTabStop(FALSE);  // a picture drawn as a button, no command
     if (pictureId >= 0) button->SetImage(CSkinResources::Instance()->GetImage(pictureId));
     if (!text.empty()) {
         button->SetText(text, FALSE);

@@ -15,6 +15,7 @@ class CEditEx;
 namespace TipControls {
 
 // Ids of the decorative controls: one counter for every tip window of the process, from 5000 up.
+constexpr int kFirstDecorativeId = 5000;
 int NextDecorativeId();
 
 CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,

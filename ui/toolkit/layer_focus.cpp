@@ -1,0 +1,338 @@
+// The keyboard side of CLayerWindowBase: focus stops in reading order, the keys that move and use the
+// focus, and the focus mark.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "ui/toolkit/layer_host_ctrl.h"
+#include "ui/toolkit/layer_window.h"
+
+namespace {
+
+constexpr COLORREF kAccent = 0xE87F1F;  // the skin's blue (#1f7fe8)
+constexpr COLORREF kOnAccent = 0xFFFFFF;
+constexpr int kMarkGap = 1;    // background pixels between the control and its mark
+constexpr int kMarkWidth = 2;  // the mark's thickness
+
+struct Placed {
+    ILayerControl* control;
+    RECT rect;  // window coordinates
+};
+
+RECT WindowRectOf(ILayerControl* control) {
+    RECT rect = control->GetRect();
+    control->LocalToWindowRect(&rect);
+    return rect;
+}
+
+// Every control shown now, groups left out, in tree order.
+void CollectShown(CLayerControlGroup* group, std::vector<Placed>* out) {
+    for (ILayerControl* child : group->Children()) {
+        if (!group->IsOnCurrentPage(child) || !child->IsVisible()) continue;
+        if (child->GetKind() == kKindGroup)
+            CollectShown(static_cast<CLayerControlGroup*>(child), out);
+        else
+            out->push_back({child, WindowRectOf(child)});
+    }
+}
+
+// Top to bottom; controls whose tops are less than the row tolerance below a row's first one belong
+// to that row and read left to right (a close cross a few pixels above its minimise button, a field
+// beside a button that stands a little higher).
+void SortReadingOrder(std::vector<Placed>* items) {
+    std::stable_sort(items->begin(), items->end(), [](const Placed& a, const Placed& b) {
+        return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
+    });
+    auto rowStart = items->begin();
+    while (rowStart != items->end()) {
+        const LONG rowTop = rowStart->rect.top;
+        auto rowEnd = std::find_if(rowStart, items->end(), [rowTop](const Placed& p) {
+            return p.rect.top - rowTop >= CLayerWindowBase::kRowTolerance;
+        });
+        std::stable_sort(rowStart, rowEnd, [](const Placed& a, const Placed& b) { return a.rect.left < b.rect.left; });
+        rowStart = rowEnd;
+    }
+}
+
+// How many of `stops` (in reading order) come before a control at `place`.
+int StopsBefore(const std::vector<ILayerControl*>& stops, const RECT& place) {
+    int count = 0;
+    for (ILayerControl* stop : stops) {
+        const RECT r = WindowRectOf(stop);
+        const bool sameRow = std::abs(r.top - place.top) < CLayerWindowBase::kRowTolerance;
+        if (sameRow ? r.left < place.left : r.top < place.top) ++count;
+    }
+    return count;
+}
+
+bool IsFocusable(ILayerControl* control) {
+    if (!control->IsEnabled() || !static_cast<CLayerControlBase*>(control)->IsTabStop()) return false;
+    switch (control->GetKind()) {
+        case kKindButton:
+        case kKindCheckbox:
+            return true;
+        case kKindHost:
+            return static_cast<CLayerCtrl*>(control)->Hosted() != nullptr;
+        case kKindLabel:
+        case kKindImage:
+            return control->IsClickable() != FALSE;
+        default:
+            return false;
+    }
+}
+
+bool Contains(const std::vector<ILayerControl*>& list, ILayerControl* control) {
+    return control && std::find(list.begin(), list.end(), control) != list.end();
+}
+
+POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+bool IsDark(COLORREF c) {
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    const bool blue = b > 150 && r < 120;
+    return blue || (r * 299 + g * 587 + b * 114) / 1000 < 110;
+}
+
+}  // namespace
+
+ILayerControl* CLayerWindowBase::FocusedControl() const { return m_root->GetFocusChild(); }
+
+std::vector<ILayerControl*> CLayerWindowBase::VisibleControls() {
+    std::vector<Placed> placed;
+    if (m_root->IsVisible()) CollectShown(m_root.get(), &placed);
+    SortReadingOrder(&placed);
+    std::vector<ILayerControl*> controls;
+    for (const Placed& p : placed) controls.push_back(p.control);
+    return controls;
+}
+
+std::vector<ILayerControl*> CLayerWindowBase::FocusStops() {
+    std::vector<ILayerControl*> stops = VisibleControls();
+    stops.erase(std::remove_if(stops.begin(), stops.end(), [](ILayerControl* c) { return !IsFocusable(c); }),
+                stops.end());
+    return stops;
+}
+
+int CLayerWindowBase::AccessibleChildId(ILayerControl* control) {
+    if (!control) return CHILDID_SELF;
+    std::vector<ILayerControl*> controls = VisibleControls();
+    auto it = std::find(controls.begin(), controls.end(), control);
+    return it == controls.end() ? CHILDID_SELF : static_cast<int>(it - controls.begin()) + 1;
+}
+
+HWND CLayerWindowBase::NativeWindowOf(ILayerControl* stop) {
+    if (!stop) return nullptr;
+    if (stop->GetKind() == kKindHost) return static_cast<CLayerCtrl*>(stop)->Hosted();
+    for (const NativeLink& link : m_nativeLinks)
+        if (link.stop == stop) return link.native;
+    return nullptr;
+}
+
+void CLayerWindowBase::SetFocusedControl(ILayerControl* control) {
+    ILayerControl* old = m_root->GetFocusChild();
+    HWND native = NativeWindowOf(control);
+    if (native && IsWindow(native)) {
+        // An edit box that hid itself while empty comes back, as a click on its place brings it.
+        if (!IsWindowVisible(native)) ShowWindow(native, SW_SHOWNA);
+        SetFocus(native);
+    } else if (HWND focus = GetFocus(); control && focus && IsChild(Handle(), focus)) {
+        // Keys go to this window again, not to the edit box the focus left. (Clearing the focus leaves
+        // the keyboard where it is: a press in an edit box clears it on the way to that box.)
+        SetFocus(Handle());
+    }
+    if (control == old) return;
+    m_root->SetFocusChild(control);
+    if (control) m_focusMarkColor = FocusMarkColor(FocusMarkRect(control));
+    InvalidateFocusMark(old);
+    InvalidateFocusMark(control);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, AccessibleChildId(control));
+}
+
+void CLayerWindowBase::ActivateControl(ILayerControl* control) {
+    if (!control || !control->IsEnabled() || !control->IsVisible()) return;
+    if (NativeWindowOf(control)) {
+        SetFocusedControl(control);
+        return;
+    }
+    // The control's own press and release: the same frames, toggles and command as a click.
+    RECT rect = control->GetRect();
+    POINT at = Centre(rect);
+    BOOL handled = FALSE;
+    control->OnLButtonDown(0, at.x, at.y, handled);
+    control->OnLButtonUp(0, at.x, at.y, handled);
+}
+
+ILayerControl* CLayerWindowBase::ControlById(const std::vector<int>& ids) {
+    std::vector<ILayerControl*> shown = VisibleControls();
+    for (int id : ids)
+        for (ILayerControl* control : shown)
+            if (control->GetID() == id && control->IsEnabled()) return control;
+    return nullptr;
+}
+
+bool CLayerWindowBase::OnKey(UINT vk) {
+    std::vector<ILayerControl*> stops = FocusStops();
+    ILayerControl* focus = m_root->GetFocusChild();
+    if (!Contains(stops, focus)) focus = nullptr;  // hidden or disabled since it got the focus
+    switch (vk) {
+        case VK_TAB:
+            MoveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+            return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            return MoveFocusByArrow(vk);
+        case VK_SPACE:
+            if (!focus) return false;
+            ActivateControl(focus);
+            return true;
+        case VK_RETURN: {
+            ILayerControl* target = focus ? focus : ControlById(m_defaultIds);
+            if (!target) return false;
+            ActivateControl(target);
+            return true;
+        }
+        case VK_ESCAPE:
+            if (ILayerControl* cancel = m_cancelId ? ControlById({m_cancelId}) : nullptr) {
+                ActivateControl(cancel);
+                return true;
+            }
+            if (m_focusChain && IsWindowVisible(m_focusChain)) {
+                SendMessageW(m_focusChain, WM_LAYER_KEYNAV, VK_ESCAPE, 0);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void CLayerWindowBase::MoveFocus(int step) {
+    std::vector<ILayerControl*> stops = FocusStops();
+    ILayerControl* focus = m_root->GetFocusChild();
+    auto it = std::find(stops.begin(), stops.end(), focus);
+    int index;
+    if (it != stops.end()) {
+        index = static_cast<int>(it - stops.begin()) + step;
+    } else if (focus) {
+        // The focused control went out of sight (a button hidden by its own command): the focus goes
+        // on from its place, to the stop after it or before it.
+        const int before = StopsBefore(stops, WindowRectOf(focus));
+        index = step > 0 ? before : before - 1;
+    } else {
+        index = step > 0 ? 0 : static_cast<int>(stops.size()) - 1;
+    }
+    if (index < 0 || index >= static_cast<int>(stops.size())) {
+        if (m_focusChain && IsWindowVisible(m_focusChain)) {
+            SetFocusedControl(nullptr);
+            SendMessageW(m_focusChain, WM_LAYER_FOCUSENTER, step > 0 ? 0 : 1, 0);
+            return;
+        }
+        if (stops.empty()) return;
+        index = index < 0 ? static_cast<int>(stops.size()) - 1 : 0;
+    }
+    SetFocusedControl(stops[static_cast<size_t>(index)]);
+}
+
+// The nearest member of the focused control's arrow group in the arrow's direction (by distance along
+// it, then across it); at the group's edge the next (Right, Down) or previous (Left, Up) member in
+// reading order, wrapping, so every member is reached from every other.
+bool CLayerWindowBase::MoveFocusByArrow(UINT vk) {
+    ILayerControl* focus = m_root->GetFocusChild();
+    std::vector<ILayerControl*> stops = FocusStops();
+    if (!Contains(stops, focus)) return false;
+    const std::vector<int>* group = nullptr;
+    for (const std::vector<int>& g : m_arrowGroups)
+        if (std::find(g.begin(), g.end(), focus->GetID()) != g.end()) group = &g;
+    if (!group) return false;
+    std::vector<ILayerControl*> members;
+    for (ILayerControl* stop : stops)
+        if (std::find(group->begin(), group->end(), stop->GetID()) != group->end()) members.push_back(stop);
+
+    const POINT from = Centre(WindowRectOf(focus));
+    const int dx = vk == VK_RIGHT ? 1 : vk == VK_LEFT ? -1 : 0;
+    const int dy = vk == VK_DOWN ? 1 : vk == VK_UP ? -1 : 0;
+    ILayerControl* best = nullptr;
+    long bestAlong = LONG_MAX, bestAcross = LONG_MAX;
+    for (ILayerControl* member : members) {
+        if (member == focus) continue;
+        const POINT to = Centre(WindowRectOf(member));
+        const long along = (to.x - from.x) * dx + (to.y - from.y) * dy;
+        const long across = std::labs(dx ? to.y - from.y : to.x - from.x);
+        // Across the arrow the member must overlap the row (or column) of the focus.
+        RECT r = WindowRectOf(focus);
+        const long reach = dx ? (r.bottom - r.top) / 2 : (r.right - r.left) / 2;
+        if (along <= 0 || across > reach) continue;
+        if (along < bestAlong || (along == bestAlong && across < bestAcross)) {
+            best = member;
+            bestAlong = along;
+            bestAcross = across;
+        }
+    }
+    if (!best && members.size() > 1) {
+        auto it = std::find(members.begin(), members.end(), focus);
+        const int step = (dx + dy) > 0 ? 1 : -1;
+        const int count = static_cast<int>(members.size());
+        best = members[static_cast<size_t>(((it - members.begin()) + step + count) % count)];
+    }
+    if (best) SetFocusedControl(best);
+    return true;
+}
+
+void CLayerWindowBase::EnterFocus(bool last) {
+    std::vector<ILayerControl*> stops = FocusStops();
+    if (stops.empty()) return;
+    SetForegroundWindow(Handle());
+    SetFocusedControl(last ? stops.back() : stops.front());
+}
+
+// A key an edit box handed over: the focus continues from the stop of that edit box.
+void CLayerWindowBase::OnNativeKey(UINT vk, HWND native) {
+    for (ILayerControl* stop : FocusStops())
+        if (native && NativeWindowOf(stop) == native) m_root->SetFocusChild(stop);
+    OnKey(vk);
+}
+
+RECT CLayerWindowBase::FocusMarkRect(ILayerControl* control) {
+    RECT rect = WindowRectOf(control);
+    InflateRect(&rect, kMarkGap + kMarkWidth, kMarkGap + kMarkWidth);
+    return rect;
+}
+
+void CLayerWindowBase::InvalidateFocusMark(ILayerControl* control) {
+    if (control) InvalidateLayer(new RECT(FocusMarkRect(control)), FALSE);
+}
+
+// White where the mark would stand on the blue title band (or anything dark), else the skin's blue,
+// judged from the window's last picture at the middle of the mark's four edges.
+COLORREF CLayerWindowBase::FocusMarkColor(const RECT& outer) {
+    HDC dc = m_surface ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) return kAccent;
+    HGDIOBJ old = SelectObject(dc, m_surface);
+    const POINT centre = Centre(outer);
+    const POINT samples[] = {
+        {outer.left, centre.y}, {outer.right - 1, centre.y}, {centre.x, outer.top}, {centre.x, outer.bottom - 1}};
+    int dark = 0;
+    for (const POINT& p : samples) {
+        COLORREF c = GetPixel(dc, p.x, p.y);
+        if (c != CLR_INVALID && IsDark(c)) ++dark;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return dark > 2 ? kOnAccent : kAccent;
+}
+
+// A two-pixel outline one pixel outside the focused control.
+void CLayerWindowBase::DrawFocusMark(HDC dc) {
+    ILayerControl* focus = m_root->GetFocusChild();
+    if (!focus || !Contains(FocusStops(), focus)) return;
+    const RECT outer = FocusMarkRect(focus);
+    RECT inner = outer;
+    InflateRect(&inner, -kMarkWidth, -kMarkWidth);
+    const RECT edges[] = {{outer.left, outer.top, outer.right, inner.top},
+                          {outer.left, inner.bottom, outer.right, outer.bottom},
+                          {outer.left, inner.top, inner.left, inner.bottom},
+                          {inner.right, inner.top, outer.right, inner.bottom}};
+    for (const RECT& edge : edges) FillRectAlpha(dc, edge, m_focusMarkColor, 255);
+}
