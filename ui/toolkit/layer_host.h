@@ -9,6 +9,8 @@ constexpr UINT WM_LAYER_INVALIDATE =
 constexpr UINT WM_LAYER_CAPTIONPRESS = 0x3401;  // wParam 0 left, 1 right button went down on a dragging area
 constexpr UINT WM_LAYER_ANIMATIONEND = 0x3402;  // wParam the id of an animation that stopped at its last frame
 
+class ILayerControl;
+
 // The face of a toolkit window that its controls see: repaint, commands, timers, tooltip.
 class ILayerWindow {
 public:
@@ -24,6 +26,9 @@ public:
     virtual LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     // Takes ownership of `heapRect` (allocated with new; null: the whole window). The repaint is posted.
     virtual void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) = 0;
+    // A control's state or value changed (a WinEvent such as EVENT_OBJECT_STATECHANGE): the window tells
+    // its screen-reader clients. Hosts without an accessible object ignore it.
+    virtual void OnAccessibleEvent(DWORD event, ILayerControl* control) {}
 
 protected:
     ~ILayerWindow() = default;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/toolkit/accessible.h"
 #include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/layer_host.h"
 #include "ui/toolkit/window_impl.h"
@@ -13,7 +14,10 @@
 // background. Two ways to the screen: a double-buffered window (extended style 0) paints on WM_PAINT; a
 // layered window (WS_EX_LAYERED) is pushed with UpdateLayeredWindow and per-pixel alpha. Either answers
 // WM_PRINTCLIENT from its back buffer, so PrintWindow takes an exact picture of it.
-class CLayerWindowBase : public CWindowImplBase, public ILayerWindow {
+//
+// Screen readers see it through WM_GETOBJECT: a client object whose elements are its visible controls
+// (ui/toolkit/accessible.h).
+class CLayerWindowBase : public CWindowImplBase, public ILayerWindow, private IAccessibleSource {
 public:
     static constexpr DWORD kStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX;  // 0x86020000
 
@@ -30,6 +34,13 @@ public:
     BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+    void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
+
+    // The control that has the keyboard focus inside this window (null until one is given it).
+    ILayerControl* FocusedControl() const { return m_focused; }
+    void SetFocusedControl(ILayerControl* control) { m_focused = control; }
+    // The MSAA child id under which screen readers know `control`; 0 when it is not shown.
+    int AccessibleChildId(ILayerControl* control);
 
     CLayerControlRootView* RootView() { return m_root.get(); }
     bool IsLayered() const { return (m_exStyle & WS_EX_LAYERED) != 0; }
@@ -82,6 +93,10 @@ private:
     void Render(HDC dc);
     bool MakeTooltip();
     void FillToolInfo(void* info);
+    // IAccessibleSource
+    HWND AccessibleWindow() override { return Handle(); }
+    CLayerControlGroup* AccessibleRoot() override { return m_root.get(); }
+    ILayerControl* AccessibleFocus() override { return m_focused; }
 
     DWORD m_exStyle;
     BOOL m_showFrames = FALSE;
@@ -97,6 +112,8 @@ private:
     bool m_leftPressed = false, m_leftReleased = false, m_rightPressed = false, m_rightReleased = false;
     BOOL m_dragByBackground = TRUE;
     BOOL m_antialiasText = FALSE;
+    ILayerControl* m_focused = nullptr;
+    CAccessibleHost m_accessible;
 };
 
 // Binds a window class (its own generated "ATL:%p" name, or T::WndClassName() when T gives one) and an

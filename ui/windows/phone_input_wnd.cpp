@@ -22,8 +22,9 @@ void PhoneInputWnd::OnInitLayer() {
     GetClientRect(Handle(), &client);
     AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
     AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
-    AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1);
-    AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1);
+    // The click areas name the fields for screen readers; the edit box over each takes its name.
+    AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1)->SetAccessibleName(L"手机号");
+    AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1)->SetAccessibleName(L"验证码");
     CreateFormEdit(&m_phone, Handle(), RECT{155, 142, 400, 167}, kMaxChars);
     CreateFormEdit(&m_code, Handle(), RECT{155, 198, 335, 225}, kMaxChars);
     AddLabel(this, root, kMessage, 130, 240, 300, 20, L"", kRed, Skin::kFont12, 0);

@@ -24,10 +24,11 @@ void QuestionInputWnd::OnInitLayer() {
     RECT client = {};
     GetClientRect(Handle(), &client);
     AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImageContactForm);
-    AddButton(this, root, kPhoneArea, 130, 155, 278, 40, -1);
-    AddButton(this, root, kWeixinArea, 130, 210, 278, 40, -1);
-    AddButton(this, root, kQqArea, 130, 265, 278, 40, -1);
-    AddButton(this, root, kEmailArea, 130, 320, 278, 40, -1);
+    // The click areas name the fields for screen readers; the edit box over each takes its name.
+    AddButton(this, root, kPhoneArea, 130, 155, 278, 40, -1)->SetAccessibleName(L"手机号");
+    AddButton(this, root, kWeixinArea, 130, 210, 278, 40, -1)->SetAccessibleName(L"微信");
+    AddButton(this, root, kQqArea, 130, 265, 278, 40, -1)->SetAccessibleName(L"QQ");
+    AddButton(this, root, kEmailArea, 130, 320, 278, 40, -1)->SetAccessibleName(L"邮箱");
     CreateFormEdit(&m_phone, Handle(), RECT{170, 167, 400, 185}, 15);
     CreateFormEdit(&m_weixin, Handle(), RECT{170, 223, 400, 243}, 200);
     CreateFormEdit(&m_qq, Handle(), RECT{170, 280, 400, 305}, 200);

@@ -1,0 +1,167 @@
+// Reads the windows of a running uninstaller as a screen reader does, from another process, through
+// MSAA (AccessibleObjectFromWindow on the client object):
+//   msaa_probe.exe list <window>            one line for the window, then one per element:
+//                                           "<child id>|<role>|<name>|<states>|<value>|<action>|<x>,<y>,<w>,<h>"
+//   msaa_probe.exe press <window> <name>    runs the default action of the first element of that name
+// <window>: "main" (the class OrbWallPaperSetupMainWnd) or "<W>x<H>": the visible top-level window of
+// that size of the process that owns the main window (the wizard's step windows, message boxes, tips).
+// Output is UTF-8. Exit codes: 0 done, 1 no such window or element, 2 usage, 3 an MSAA call failed (its
+// HRESULT is printed).
+#include <windows.h>
+
+#include <oleacc.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "base/product.h"
+#include "base/text.h"
+
+namespace {
+
+void Print(const std::wstring& line) {
+    std::string bytes = WideToUtf8(line + L"\n");
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::wstring Hex(HRESULT hr) {
+    wchar_t text[16];
+    _snwprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+struct SizedSearch {
+    DWORD process;
+    int width, height;
+    HWND found;
+};
+
+BOOL CALLBACK MatchSize(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<SizedSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    RECT rect = {};
+    if (process != search->process || !IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rect)) return TRUE;
+    if (rect.right - rect.left != search->width || rect.bottom - rect.top != search->height) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+HWND FindTarget(const std::wstring& spec) {
+    HWND main = FindWindowW(Product::kMainWindowClass, nullptr);
+    if (spec == L"main" || !main) return main;
+    SizedSearch search = {0, 0, 0, nullptr};
+    GetWindowThreadProcessId(main, &search.process);
+    if (swscanf(spec.c_str(), L"%dx%d", &search.width, &search.height) != 2) return nullptr;
+    EnumWindows(MatchSize, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+VARIANT Child(long id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// The text of a BSTR answer, freed; line breaks written as "\n" so that every element stays on one line.
+std::wstring TakeText(HRESULT hr, BSTR text) {
+    std::wstring result;
+    for (UINT i = 0; SUCCEEDED(hr) && text && i < SysStringLen(text); ++i) {
+        if (text[i] == L'\n')
+            result += L"\\n";
+        else if (text[i] != L'\r')
+            result += text[i];
+    }
+    SysFreeString(text);
+    return result;
+}
+
+std::wstring RoleText(IAccessible* object, long id) {
+    VARIANT role;
+    VariantInit(&role);
+    if (FAILED(object->get_accRole(Child(id), &role)) || role.vt != VT_I4) return L"?";
+    wchar_t text[64] = {};
+    GetRoleTextW(static_cast<DWORD>(role.lVal), text, 64);
+    return text;
+}
+
+std::wstring StateText(IAccessible* object, long id) {
+    VARIANT state;
+    VariantInit(&state);
+    if (FAILED(object->get_accState(Child(id), &state)) || state.vt != VT_I4) return L"?";
+    std::wstring text;
+    for (DWORD bit = 1; bit != 0 && bit <= STATE_SYSTEM_VALID; bit <<= 1) {
+        if (!(static_cast<DWORD>(state.lVal) & bit)) continue;
+        wchar_t name[64] = {};
+        GetStateTextW(bit, name, 64);
+        text += (text.empty() ? L"" : L",") + std::wstring(name);
+    }
+    return text.empty() ? L"normal" : text;
+}
+
+std::wstring Line(IAccessible* object, long id) {
+    BSTR name = nullptr, value = nullptr, action = nullptr;
+    std::wstring nameText = TakeText(object->get_accName(Child(id), &name), name);
+    std::wstring valueText = TakeText(object->get_accValue(Child(id), &value), value);
+    std::wstring actionText = TakeText(object->get_accDefaultAction(Child(id), &action), action);
+    long x = 0, y = 0, w = 0, h = 0;
+    object->accLocation(&x, &y, &w, &h, Child(id));
+    return std::to_wstring(id) + L"|" + RoleText(object, id) + L"|" + nameText + L"|" + StateText(object, id) + L"|" +
+           valueText + L"|" + actionText + L"|" + std::to_wstring(x) + L"," + std::to_wstring(y) + L"," +
+           std::to_wstring(w) + L"," + std::to_wstring(h);
+}
+
+int Run(int argc, wchar_t** argv) {
+    if (argc < 3) return 2;
+    const std::wstring command = argv[1];
+    HWND target = FindTarget(argv[2]);
+    if (!target) {
+        Print(L"no window " + std::wstring(argv[2]));
+        return 1;
+    }
+    IAccessible* object = nullptr;
+    HRESULT hr = AccessibleObjectFromWindow(target, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&object));
+    if (FAILED(hr) || !object) {
+        Print(L"AccessibleObjectFromWindow failed: " + Hex(hr));
+        return 3;
+    }
+    long count = 0;
+    hr = object->get_accChildCount(&count);
+    if (FAILED(hr)) {
+        Print(L"get_accChildCount failed: " + Hex(hr));
+        object->Release();
+        return 3;
+    }
+    int exitCode = 0;
+    if (command == L"list") {
+        for (long id = 0; id <= count; ++id) Print(Line(object, id));
+    } else if (command == L"press" && argc >= 4) {
+        exitCode = 1;
+        for (long id = 1; id <= count; ++id) {
+            BSTR name = nullptr;
+            if (TakeText(object->get_accName(Child(id), &name), name) != argv[3]) continue;
+            hr = object->accDoDefaultAction(Child(id));
+            Print(L"accDoDefaultAction " + std::to_wstring(id) + L": " + Hex(hr));
+            exitCode = SUCCEEDED(hr) ? 0 : 3;
+            break;
+        }
+    } else {
+        exitCode = 2;
+    }
+    object->Release();
+    return exitCode;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+    int exitCode = Run(argc, argv);
+    CoUninitialize();
+    return exitCode;
+}
