@@ -67,8 +67,11 @@ VARIANT Child(long id) {
     return v;
 }
 
-// The text of a BSTR answer, freed; line breaks written as "\n" so that every element stays on one line.
-std::wstring TakeText(HRESULT hr, BSTR text) {
+// The text a BSTR getter answers, freed; a line break becomes a backslash and "n", so each element keeps to one line.
+template <typename Getter>
+std::wstring TakeText(Getter get) {
+    BSTR text = nullptr;
+    HRESULT hr = get(&text);
     std::wstring result;
     for (UINT i = 0; SUCCEEDED(hr) && text && i < SysStringLen(text); ++i) {
         if (text[i] == L'\n')
@@ -104,10 +107,9 @@ std::wstring StateText(IAccessible* object, long id) {
 }
 
 std::wstring Line(IAccessible* object, long id) {
-    BSTR name = nullptr, value = nullptr, action = nullptr;
-    std::wstring nameText = TakeText(object->get_accName(Child(id), &name), name);
-    std::wstring valueText = TakeText(object->get_accValue(Child(id), &value), value);
-    std::wstring actionText = TakeText(object->get_accDefaultAction(Child(id), &action), action);
+    std::wstring nameText = TakeText([&](BSTR* text) { return object->get_accName(Child(id), text); });
+    std::wstring valueText = TakeText([&](BSTR* text) { return object->get_accValue(Child(id), text); });
+    std::wstring actionText = TakeText([&](BSTR* text) { return object->get_accDefaultAction(Child(id), text); });
     long x = 0, y = 0, w = 0, h = 0;
     object->accLocation(&x, &y, &w, &h, Child(id));
     return std::to_wstring(id) + L"|" + RoleText(object, id) + L"|" + nameText + L"|" + StateText(object, id) + L"|" +
@@ -143,8 +145,7 @@ int Run(int argc, wchar_t** argv) {
     } else if (command == L"press" && argc >= 4) {
         exitCode = 1;
         for (long id = 1; id <= count; ++id) {
-            BSTR name = nullptr;
-            if (TakeText(object->get_accName(Child(id), &name), name) != argv[3]) continue;
+            if (TakeText([&](BSTR* text) { return object->get_accName(Child(id), text); }) != argv[3]) continue;
             hr = object->accDoDefaultAction(Child(id));
             Print(L"accDoDefaultAction " + std::to_wstring(id) + L": " + Hex(hr));
             exitCode = SUCCEEDED(hr) ? 0 : 3;

@@ -35,7 +35,11 @@ VARIANT Child(long id) {
     return v;
 }
 
-std::wstring Text(HRESULT hr, BSTR text) {
+// Calls a getter of a BSTR and takes its text (empty unless S_OK).
+template <typename Getter>
+std::wstring Text(Getter get) {
+    BSTR text = nullptr;
+    HRESULT hr = get(&text);
     std::wstring result = hr == S_OK && text ? std::wstring(text, SysStringLen(text)) : std::wstring();
     SysFreeString(text);
     return result;
@@ -57,12 +61,9 @@ Element Read(IAccessible* object, long id) {
     if (object->get_accRole(Child(id), &v) == S_OK) e.role = v.lVal;
     VariantInit(&v);
     if (object->get_accState(Child(id), &v) == S_OK) e.state = v.lVal;
-    BSTR text = nullptr;
-    e.name = Text(object->get_accName(Child(id), &text), text);
-    text = nullptr;
-    e.value = Text(object->get_accValue(Child(id), &text), text);
-    text = nullptr;
-    e.action = Text(object->get_accDefaultAction(Child(id), &text), text);
+    e.name = Text([&](BSTR* text) { return object->get_accName(Child(id), text); });
+    e.value = Text([&](BSTR* text) { return object->get_accValue(Child(id), text); });
+    e.action = Text([&](BSTR* text) { return object->get_accDefaultAction(Child(id), text); });
     long x = 0, y = 0, w = 0, h = 0;
     object->accLocation(&x, &y, &w, &h, Child(id));
     e.screen = RECT{x, y, x + w, y + h};
@@ -270,10 +271,14 @@ TEST(AccessibleTest, StateAndValueChangesRaiseWinEventsAndBusyValuesAreThinnedBu
     Pump(50);
     EXPECT_EQ(1u, CountEvents(EVENT_OBJECT_STATECHANGE, sample.hwnd, 5));
 
-    // A hundred positions in a row: a few events, and the last one arrives once the gap has passed.
+    // After a quiet gap the first position is told at once; the next ninety-nine in a row give a few
+    // events more, the last of them once the gap has passed.
+    Sleep(CAccessibleHost::kValueEventGapMs);
+    Pump(50);
+    const size_t before = CountEvents(EVENT_OBJECT_VALUECHANGE, sample.hwnd, 8);
     for (int pos = 1; pos <= 100; ++pos) sample.bar->SetPos(static_cast<unsigned long long>(pos), TRUE);
-    EXPECT_TRUE(PumpUntil([&] { return CountEvents(EVENT_OBJECT_VALUECHANGE, sample.hwnd, 8) >= 2; }));
-    const size_t valueEvents = CountEvents(EVENT_OBJECT_VALUECHANGE, sample.hwnd, 8);
+    EXPECT_TRUE(PumpUntil([&] { return CountEvents(EVENT_OBJECT_VALUECHANGE, sample.hwnd, 8) >= before + 2; }));
+    const size_t valueEvents = CountEvents(EVENT_OBJECT_VALUECHANGE, sample.hwnd, 8) - before;
     EXPECT_LT(valueEvents, 50u);
     IAccessible* object = ClientObject(sample.hwnd);
     ASSERT_TRUE(object);
