@@ -375,11 +375,11 @@ element() {
 }
 # Fails unless the element has each of the comma-separated <states> and none of <absent states>.
 has_element() {  # <role> <name> <states> [absent states] [value regex]
-  local line states s
+  local line states s present=${3:-} absent=${4:-}
   line=$(element "$1" "$2") || exit 1
   states=,$(cut -d'|' -f4 <<<"$line"),
-  for s in ${3//,/ }; do [[ $states == *",${s//_/ },"* ]] || fail "$1 '$2' is not $s: $line"; done
-  for s in ${4//,/ }; do [[ $states == *",${s//_/ },"* ]] && fail "$1 '$2' is $s: $line"; done
+  for s in ${present//,/ }; do [[ $states == *",${s//_/ },"* ]] || fail "$1 '$2' is not $s: $line"; done
+  for s in ${absent//,/ }; do [[ $states == *",${s//_/ },"* ]] && fail "$1 '$2' is $s: $line"; done
   [ -z "${5:-}" ] || [[ $(cut -d'|' -f5 <<<"$line") =~ ^$5$ ]] || fail "$1 '$2' has the value of $line"
   return 0
 }
@@ -401,9 +401,9 @@ for i in range(int(sys.argv[2])):
   has_element "push button" "解决问题" focusable
   has_element "push button" "关闭" focusable
   has_element "push button" "最小化" focusable
-  has_element "check box" "广告太多" focusable,checked
+  has_element "check button" "广告太多" focusable,checked
   local card
-  for card in 壁纸豆丢失 动态壁纸收费 会员问题; do has_element "check box" "$card" focusable checked; done
+  for card in 壁纸豆丢失 动态壁纸收费 会员问题; do has_element "check button" "$card" focusable checked; done
   has_element "static text" "您在使用的过程中遇到了什么问题吗？.*"
   local x y
   read -r x y <<<"$(place)"
@@ -416,10 +416,10 @@ for i in range(int(sys.argv[2])):
   read_tree 542x378 "leaving-reason window"
   local reason
   for reason in 推送过多 广告过多 有更好的选择 内容欠丰富 不健康内容 就是不喜欢; do
-    has_element "check box" "$reason" focusable checked
+    has_element "check button" "$reason" focusable checked
   done
   has_element "text" "如有其他建议，请在这里告诉我们" focusable
-  has_element "check box" "保留收藏" focusable,checked
+  has_element "check button" "保留收藏" focusable,checked
   has_element "push button" "取消卸载" focusable
   has_element "push button" "卸载" focusable
   ok "继续卸载 pressed through MSAA: the leaving-reason window with its reasons, box and buttons"
@@ -438,9 +438,9 @@ for i in range(int(sys.argv[2])):
   press 542x378 "推送过多"
   press 542x378 "内容欠丰富"
   read_tree 542x378 "leaving-reason window, two reasons ticked"
-  has_element "check box" "推送过多" checked
-  has_element "check box" "内容欠丰富" checked
-  has_element "check box" "广告过多" "" checked
+  has_element "check button" "推送过多" checked
+  has_element "check button" "内容欠丰富" checked
+  has_element "check button" "广告过多" "" checked
   press 542x378 "卸载"
   use_window 542 255 "progress window"
   read_tree 542x255 "progress window"

@@ -3,8 +3,9 @@
 //   msaa_probe.exe list <window>            one line for the window, then one per element:
 //                                           "<child id>|<role>|<name>|<states>|<value>|<action>|<x>,<y>,<w>,<h>"
 //   msaa_probe.exe press <window> <name>    runs the default action of the first element of that name
-// <window>: "main" (the class OrbWallPaperSetupMainWnd) or "<W>x<H>": the visible top-level window of
-// that size of the process that owns the main window (the wizard's step windows, message boxes, tips).
+// <window>: "main" (the class OrbWallPaperSetupMainWnd) or "<W>x<H>": a visible top-level window of that
+// size of a program named Uninstall.exe (the wizard's step windows and tips, and message boxes, which a
+// second uninstaller may show).
 // Output is UTF-8. Exit codes: 0 done, 1 no such window or element, 2 usage, 3 an MSAA call failed (its
 // HRESULT is printed).
 #include <windows.h>
@@ -33,27 +34,36 @@ std::wstring Hex(HRESULT hr) {
 }
 
 struct SizedSearch {
-    DWORD process;
     int width, height;
     HWND found;
 };
 
+bool IsUninstaller(HWND hwnd) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(hwnd, &id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return false;
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    bool named = QueryFullProcessImageNameW(process, 0, path, &size) != FALSE;
+    CloseHandle(process);
+    const wchar_t* name = wcsrchr(path, L'\\');
+    return named && name && _wcsicmp(name + 1, L"Uninstall.exe") == 0;
+}
+
 BOOL CALLBACK MatchSize(HWND hwnd, LPARAM param) {
     auto* search = reinterpret_cast<SizedSearch*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
     RECT rect = {};
-    if (process != search->process || !IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rect)) return TRUE;
+    if (!IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rect)) return TRUE;
     if (rect.right - rect.left != search->width || rect.bottom - rect.top != search->height) return TRUE;
+    if (!IsUninstaller(hwnd)) return TRUE;
     search->found = hwnd;
     return FALSE;
 }
 
 HWND FindTarget(const std::wstring& spec) {
-    HWND main = FindWindowW(Product::kMainWindowClass, nullptr);
-    if (spec == L"main" || !main) return main;
-    SizedSearch search = {0, 0, 0, nullptr};
-    GetWindowThreadProcessId(main, &search.process);
+    if (spec == L"main") return FindWindowW(Product::kMainWindowClass, nullptr);
+    SizedSearch search = {0, 0, nullptr};
     if (swscanf(spec.c_str(), L"%dx%d", &search.width, &search.height) != 2) return nullptr;
     EnumWindows(MatchSize, reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -126,7 +136,7 @@ int Run(int argc, wchar_t** argv) {
         return 1;
     }
     IAccessible* object = nullptr;
-    HRESULT hr = AccessibleObjectFromWindow(target, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    HRESULT hr = AccessibleObjectFromWindow(target, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                             reinterpret_cast<void**>(&object));
     if (FAILED(hr) || !object) {
         Print(L"AccessibleObjectFromWindow failed: " + Hex(hr));

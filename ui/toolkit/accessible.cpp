@@ -110,10 +110,11 @@ public:
 
     void Disconnect() { m_source = nullptr; }
 
-    // IUnknown
+    // IUnknown. The interface id is __uuidof(IAccessible): mingw's liboleacc.a exports IID_IAccessible as
+    // an import thunk, so when it is linked before libuuid the "IID" is the thunk's code.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible)) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
@@ -200,7 +201,7 @@ public:
         AccessibleItem item;
         HRESULT hr = Resolve(child, &item);
         if (FAILED(hr)) return hr;
-        long value = hr == S_OK ? ROLE_SYSTEM_DIALOG
+        long value = hr == S_OK     ? ROLE_SYSTEM_DIALOG
                      : item.control ? item.control->GetAccessibleRole()
                                     : ROLE_SYSTEM_TEXT;
         return ReturnChild(value, role);
@@ -211,7 +212,9 @@ public:
         AccessibleItem item;
         HRESULT hr = Resolve(child, &item);
         if (FAILED(hr)) return hr;
-        return ReturnChild(hr == S_OK ? WindowState() : item.control ? ControlState(item.control) : EditState(item.window),
+        return ReturnChild(hr == S_OK     ? WindowState()
+                           : item.control ? ControlState(item.control)
+                                          : EditState(item.window),
                            state);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
@@ -392,7 +395,8 @@ private:
         if (!hint.empty()) return hint;
         std::vector<AccessibleItem> items = Items();
         for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].window == edit && i > 0 && items[i - 1].control) return items[i - 1].control->GetAccessibleName();
+            if (items[i].window == edit && i > 0 && items[i - 1].control)
+                return items[i - 1].control->GetAccessibleName();
         return std::wstring();
     }
 
@@ -405,7 +409,7 @@ CAccessibleHost::~CAccessibleHost() { Disconnect(nullptr); }
 bool CAccessibleHost::AnswerGetObject(IAccessibleSource* source, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) return false;
     if (!m_object) m_object = new CLayerAccessible(source);
-    *result = LresultFromObject(IID_IAccessible, wParam, m_object);
+    *result = LresultFromObject(__uuidof(IAccessible), wParam, m_object);
     return true;
 }
 

@@ -67,7 +67,7 @@ public:
     void Disconnect(IAccessibleSource* source);
 
 private:
-    CLayerAccessible* m_object = nullptr;  // one reference, held until Disconnect
+    CLayerAccessible* m_object = nullptr;         // one reference, held until Disconnect
     std::vector<ILayerControl*> m_pendingValues;  // compared with the tree before use, never dereferenced
     DWORD m_lastValueEvent = 0;
     bool m_valueSent = false;

@@ -73,7 +73,7 @@ Element Read(IAccessible* object, long id) {
 // The window's client object as another program gets it, through WM_GETOBJECT.
 IAccessible* ClientObject(HWND hwnd) {
     IAccessible* object = nullptr;
-    HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                             reinterpret_cast<void**>(&object));
     EXPECT_EQ(S_OK, hr);
     return SUCCEEDED(hr) ? object : nullptr;
@@ -99,7 +99,8 @@ struct SampleWindow {
     SampleWindow() {
         window.build = [this](TestWindow* w) {
             CLayerControlGroup* root = w->RootView();
-            Add<CLayerImageCtrl>(root, w, 0, RECT{0, 0, 240, 150})->SetImage(CSkinResources::Instance()->GetImage(TestArt::kStrip3), FALSE);
+            Add<CLayerImageCtrl>(root, w, 0, RECT{0, 0, 240, 150})
+                ->SetImage(CSkinResources::Instance()->GetImage(TestArt::kStrip3), FALSE);
             Add<CLayerLabelCtrl>(root, w, 0, RECT{10, 5, 150, 25})->SetText(L"标题", FALSE);
             auto* close = Add<CLayerButtonCtrl>(root, w, kClose, RECT{210, 5, 228, 23});
             close->SetImage(CSkinResources::Instance()->GetImage(TestArt::kStrip3));
@@ -165,7 +166,8 @@ TEST(AccessibleTest, TheClientObjectListsEveryVisibleControlWithRoleNameStatePla
         EXPECT_EQ(expected[i].value, actual.value);
         EXPECT_EQ(expected[i].action, actual.action);
         EXPECT_TRUE(EqualRect(&expected[i].screen, &actual.screen))
-            << actual.screen.left << "," << actual.screen.top << " " << actual.screen.right << "," << actual.screen.bottom;
+            << actual.screen.left << "," << actual.screen.top << " " << actual.screen.right << ","
+            << actual.screen.bottom;
     }
     EXPECT_EQ(5, sample.window.AccessibleChildId(sample.keep));
     EXPECT_EQ(0, sample.window.AccessibleChildId(sample.window.RootView()->FindChild(kHidden)));
@@ -187,6 +189,12 @@ TEST(AccessibleTest, TheClientObjectListsEveryVisibleControlWithRoleNameStatePla
     EXPECT_EQ(5, focus.lVal);
     BSTR name = nullptr;
     EXPECT_EQ(E_INVALIDARG, object->get_accName(Child(11), &name));
+
+    // Another process asks by the interface's real id (as the system's headers spell it).
+    const GUID accessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    IUnknown* same = nullptr;
+    EXPECT_EQ(S_OK, object->QueryInterface(accessible, reinterpret_cast<void**>(&same)));
+    if (same) same->Release();
     object->Release();
 }
 
@@ -206,11 +214,11 @@ TEST(AccessibleTest, TheDefaultActionDoesWhatAClickDoes) {
         const wchar_t* keepAction;  // the check box's default action afterwards
     };
     const Case cases[] = {
-        {5, S_OK, {kKeep}, FALSE, L"选中"},                       // the check box unticks and reports
-        {5, S_OK, {kKeep, kKeep}, TRUE, L"取消选中"},             // and ticks again
-        {3, S_OK, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},     // a button sends its command
-        {6, E_FAIL, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},   // a disabled button does nothing
-        {1, DISP_E_MEMBERNOTFOUND, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},  // a picture has no action
+        {5, S_OK, {kKeep}, FALSE, L"选中"},                                      // the check box unticks and reports
+        {5, S_OK, {kKeep, kKeep}, TRUE, L"取消选中"},                            // and ticks again
+        {3, S_OK, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},                    // a button sends its command
+        {6, E_FAIL, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},                  // a disabled button does nothing
+        {1, DISP_E_MEMBERNOTFOUND, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},   // a picture has no action
         {10, DISP_E_MEMBERNOTFOUND, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},  // nor has an edit box
         {CHILDID_SELF, DISP_E_MEMBERNOTFOUND, {kKeep, kKeep, kClose}, TRUE, L"取消选中"},
     };
@@ -241,7 +249,8 @@ void CALLBACK RecordEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LO
 
 size_t CountEvents(DWORD event, HWND hwnd, LONG child) {
     size_t n = 0;
-    for (const EventRecord& e : g_events) n += e.event == event && e.hwnd == hwnd && e.object == OBJID_CLIENT && e.child == child;
+    for (const EventRecord& e : g_events)
+        n += e.event == event && e.hwnd == hwnd && e.object == OBJID_CLIENT && e.child == child;
     return n;
 }
 
