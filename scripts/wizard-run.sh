@@ -27,6 +27,8 @@
 #                 upload, the uninstall date, and "好呀好呀" opening the questionnaire
 #   keyboard      the whole wizard with keys only (Tab, arrows, Space, Enter, Esc): focus marks, a card
 #                 chosen with arrows, reasons ticked, the product gone
+#   screen-reader the wizard read and driven through MSAA from another process
+#                 (msaa_probe.exe in <bin dir>): every window's elements, each button pressed by its name
 # Prints one line per check; exits non-zero at the first failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -704,6 +706,122 @@ run_boxes() {
   wait_no_uninstaller
 }
 
+# The last tree msaa_probe read: one line per element, "child id|role|name|states|value|action|x,y,w,h".
+tree=
+read_tree() {  # <window: main or WxH> <what>
+  local out
+  out=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" list "$1" 2>&1) || fail "msaa_probe list $1 ($2): $out"
+  tree=$(grep -E '^[0-9]+\|' <<<"$out")
+  echo "-- $2, as a screen reader reads it (child id|role|name|states|value|default action|screen place):"
+  echo "$tree"
+}
+# The line of the element with <role> and <name> (regexes) in the last tree, or a failure.
+element() {
+  local line
+  line=$(grep -E "^[0-9]+\|$1\|$2\|" <<<"$tree" | head -n 1)
+  [ -n "$line" ] || fail "no $1 named '$2' in the tree"
+  echo "$line"
+}
+# Fails unless the element has each of the comma-separated <states> and none of <absent states>.
+has_element() {  # <role> <name> <states> [absent states] [value regex]
+  local line states s present=${3:-} absent=${4:-}
+  line=$(element "$1" "$2") || exit 1
+  states=,$(cut -d'|' -f4 <<<"$line"),
+  for s in ${present//,/ }; do [[ $states == *",${s//_/ },"* ]] || fail "$1 '$2' is not $s: $line"; done
+  for s in ${absent//,/ }; do [[ $states == *",${s//_/ },"* ]] && fail "$1 '$2' is $s: $line"; done
+  [ -z "${5:-}" ] || [[ $(cut -d'|' -f5 <<<"$line") =~ ^$5$ ]] || fail "$1 '$2' has the value of $line"
+  return 0
+}
+press() {  # <window> <name>
+  local out
+  out=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" press "$1" "$2" 2>&1) || fail "msaa_probe press '$2' on $1: $out"
+}
+
+run_screen_reader() {
+  [ -f "$bin/msaa_probe.exe" ] || fail "no msaa_probe.exe in $bin"
+  install_product
+  python3 -c 'import os, sys
+for i in range(int(sys.argv[2])):
+    open(os.path.join(sys.argv[1], "%05d.jpg" % i), "wb").close()' "$install_unix/cache/thumbs" 6000
+  start_wizard
+  use_window 542 468 "main window" 60
+  read_tree main "main window"
+  has_element "push button" "继续卸载" focusable unavailable
+  has_element "push button" "解决问题" focusable
+  has_element "push button" "关闭" focusable
+  has_element "push button" "最小化" focusable
+  has_element "check button" "广告太多" focusable,checked
+  local card
+  for card in 壁纸豆丢失 动态壁纸收费 会员问题; do has_element "check button" "$card" focusable checked; done
+  has_element "static text" "您在使用的过程中遇到了什么问题吗？.*"
+  local x y
+  read -r x y <<<"$(place)"
+  [ "$(element "push button" "继续卸载" | cut -d'|' -f7)" = "$((x + 320)),$((y + 418)),96,35" ] ||
+    fail "继续卸载 is not at ($((x + 320)), $((y + 418))), 96 x 35 on the screen"
+  ok "main window: buttons, remedy cards and text with roles, names, states and screen places"
+
+  press main "继续卸载"
+  use_window 542 378 "leaving-reason window"
+  read_tree 542x378 "leaving-reason window"
+  local reason
+  for reason in 推送过多 广告过多 有更好的选择 内容欠丰富 不健康内容 就是不喜欢; do
+    has_element "check button" "$reason" focusable checked
+  done
+  has_element "text" "如有其他建议，请在这里告诉我们" focusable
+  has_element "check button" "保留收藏" focusable,checked
+  has_element "push button" "取消卸载" focusable
+  has_element "push button" "卸载" focusable
+  ok "继续卸载 pressed through MSAA: the leaving-reason window with its reasons, box and buttons"
+
+  # A second start's message box, read and answered the same way.
+  drive start "$install_dir\\Uninstall.exe" >/dev/null || fail "second start"
+  window_sized 542 255 20 >/dev/null || fail "no already-running box"
+  read_tree 542x255 "message box"
+  has_element "push button" "确定" focusable
+  has_element "push button" "关闭" focusable
+  press 542x255 "确定"
+  for _ in $(seq 50); do window_sized 542 255 1 >/dev/null || break; done
+  window_sized 542 255 1 >/dev/null && fail "the message box stays after 确定 pressed through MSAA"
+  ok "the message box: its buttons read and 确定 pressed"
+
+  press 542x378 "推送过多"
+  press 542x378 "内容欠丰富"
+  read_tree 542x378 "leaving-reason window, two reasons ticked"
+  has_element "check button" "推送过多" checked
+  has_element "check button" "内容欠丰富" checked
+  has_element "check button" "广告过多" "" checked
+  press 542x378 "卸载"
+  use_window 542 255 "progress window"
+  read_tree 542x255 "progress window"
+  has_element "progress bar" "卸载进度" "" "" "[0-9]+%"
+  has_element "static text" "正在卸载..."
+  has_element "push button" "关闭" focusable
+  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
+  log_has "uninstall end callback" || fail "the engine did not end"
+  read_tree 542x255 "completion page"
+  has_element "push button" "完成" focusable
+  has_element "static text" "卸载已经完成，感谢您的使用。期待与你下次再见。"
+  grep -q "|progress bar|" <<<"$tree" && fail "the hidden progress bar is still listed"
+  press 542x255 "完成"
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] && fail "the product is still installed"
+  ok "reasons ticked and 卸载, 完成 pressed through MSAA: the product is gone"
+
+  install_product
+  start_wizard
+  use_window 542 468 "main window" 60
+  press main "解决问题"
+  use_window 542 300 "advertisement tip"
+  read_tree 542x300 "advertisement tip"
+  has_element "push button" "继续使用" focusable
+  has_element "push button" "关闭" focusable
+  has_element "static text" "问题已解决，您不会再看到任何广告！"
+  press 542x300 "关闭"
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] || fail "closing the tip removed the product"
+  ok "a tip read and closed through MSAA"
+}
+
 for run in "${runs[@]}"; do
   echo "== $run"
   case "$run" in
@@ -718,6 +836,7 @@ for run in "${runs[@]}"; do
     still-pointer) run_still_pointer ;;
     events) run_events ;;
     keyboard) run_keyboard ;;
+    screen-reader) run_screen_reader ;;
     *) fail "unknown run $run" ;;
   esac
 done

@@ -1,5 +1,7 @@
 #include "ui/toolkit/edit_ex.h"
 
+#include <commctrl.h>
+
 HWND CEditEx::Create(HWND parent, const RECT* rect, const wchar_t* title, DWORD style, DWORD exStyle, UINT id) {
     WindowClassRecord& record = ClassRecord();
     record.baseClass = L"EDIT";
@@ -39,12 +41,22 @@ bool CEditEx::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             // the window); other characters are inserted by it.
             return enter || wParam == L'\t' || wParam == 0x1B;
         }
+        case EM_GETCUEBANNER:
+            // The hint is the box's cue banner: screen readers name the box by it.
+            result = CopyHint(reinterpret_cast<wchar_t*>(wParam), static_cast<int>(lParam));
+            return true;
         case WM_KILLFOCUS:
             if (GetWindowTextLengthW(hwnd) == 0) ShowWindow(hwnd, SW_HIDE);
             return false;
         default:
             return false;
     }
+}
+
+BOOL CEditEx::CopyHint(wchar_t* buffer, int chars) const {
+    if (!buffer || chars <= 0) return FALSE;
+    lstrcpynW(buffer, m_hint.c_str(), chars);
+    return TRUE;
 }
 
 // True when the hint was painted; false leaves the paint to the system edit.

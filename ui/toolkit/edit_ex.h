@@ -31,6 +31,8 @@ protected:
 
 private:
     bool PaintHint();
+    // EM_GETCUEBANNER: the hint, cut to `chars` with its terminator.
+    BOOL CopyHint(wchar_t* buffer, int chars) const;
 
     std::wstring m_hint;
     BOOL m_hintWhileFocused = FALSE;

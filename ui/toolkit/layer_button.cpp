@@ -1,5 +1,7 @@
 #include "ui/toolkit/layer_button.h"
 
+#include <oleacc.h>
+
 #include "ui/toolkit/image.h"
 
 void CLayerButtonCtrl::Draw(HDC hdc) {
@@ -33,10 +35,36 @@ void CLayerButtonCtrl::OnLButtonUp(UINT, int, int, BOOL&) {
     if (m_enabled) PostCommand();
 }
 
+long CLayerButtonCtrl::GetAccessibleRole() { return ROLE_SYSTEM_PUSHBUTTON; }
+
+BOOL CLayerButtonCtrl::DoDefaultAction() {
+    if (!m_enabled) return FALSE;
+    PostCommand();
+    return TRUE;
+}
+
 void CLayerCheckboxCtrl::SetCheck(BOOL checked, BOOL redraw) {
     if (m_checked == checked) return;
     m_checked = checked;
     if (redraw) Invalidate(nullptr);
+    RaiseAccessibleEvent(EVENT_OBJECT_STATECHANGE);
+}
+
+long CLayerCheckboxCtrl::GetAccessibleRole() { return ROLE_SYSTEM_CHECKBUTTON; }
+
+long CLayerCheckboxCtrl::GetAccessibleState() {
+    return CLayerButtonCtrl::GetAccessibleState() | (m_checked ? STATE_SYSTEM_CHECKED : 0);
+}
+
+std::wstring CLayerCheckboxCtrl::GetDefaultAction() {
+    return m_checked && m_toggleOnClick ? AccessibleAction::kUncheck : AccessibleAction::kCheck;
+}
+
+BOOL CLayerCheckboxCtrl::DoDefaultAction() {
+    if (!m_enabled) return FALSE;
+    if (m_toggleOnClick) SetCheck(!m_checked, TRUE);
+    PostCommand();
+    return TRUE;
 }
 
 void CLayerCheckboxCtrl::Draw(HDC hdc) {

@@ -19,6 +19,9 @@ public:
     void OnLButtonDown(UINT flags, int x, int y, BOOL& handled) override;
     // Completes the click wherever the cursor is: the root view gives the release to the pressed control.
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
+    long GetAccessibleRole() override;
+    std::wstring GetDefaultAction() override { return AccessibleAction::kPress; }
+    BOOL DoDefaultAction() override;
 
 protected:
     explicit CLayerButtonCtrl(int kind) : CLayerControlBase(kind) { m_dragThrough = FALSE; }
@@ -39,6 +42,11 @@ public:
 
     void Draw(HDC hdc) override;
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
+    long GetAccessibleRole() override;
+    long GetAccessibleState() override;
+    std::wstring GetDefaultAction() override;
+    // What a click does: the toggle (when on) and the command.
+    BOOL DoDefaultAction() override;
 
 private:
     BOOL m_checked = FALSE;

@@ -1,5 +1,7 @@
 #include "ui/toolkit/layer_control.h"
 
+#include <oleacc.h>
+
 void CLayerControlBase::SetPage(int page, BOOL redraw) {
     if (m_page == page) return;
     m_page = page;
@@ -16,6 +18,7 @@ void CLayerControlBase::SetEnabled(BOOL enabled, BOOL redraw) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     if (redraw) Invalidate(nullptr);
+    RaiseAccessibleEvent(EVENT_OBJECT_STATECHANGE);
 }
 
 POINT CLayerControlBase::GetOrigin() {
@@ -139,4 +142,30 @@ void CLayerControlBase::PostCommand() {
 void CLayerControlBase::DrawOwnText(HDC hdc, const RECT& rect) {
     if (m_text.empty() || !m_font) return;
     DrawTextAlpha(hdc, m_text, rect, m_font, m_textColor, m_textFlags, 254);
+}
+
+long CLayerControlBase::GetAccessibleRole() { return m_clickable ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_CLIENT; }
+
+std::wstring CLayerControlBase::GetAccessibleName() {
+    if (!m_accessibleName.empty()) return m_accessibleName;
+    return m_text.empty() ? m_tooltip : m_text;
+}
+
+long CLayerControlBase::GetAccessibleState() {
+    long state = 0;
+    if (m_hovered) state |= STATE_SYSTEM_HOTTRACKED;
+    if (m_pressed) state |= STATE_SYSTEM_PRESSED;
+    return state;
+}
+
+std::wstring CLayerControlBase::GetDefaultAction() { return m_clickable ? AccessibleAction::kPress : L""; }
+
+BOOL CLayerControlBase::DoDefaultAction() {
+    if (!m_clickable || !m_enabled) return FALSE;
+    PostCommand();
+    return TRUE;
+}
+
+void CLayerControlBase::RaiseAccessibleEvent(DWORD event) {
+    if (m_host) m_host->OnAccessibleEvent(event, this);
 }

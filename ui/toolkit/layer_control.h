@@ -19,6 +19,13 @@ enum LayerControlKind : int {
     kKindCheckbox = 18,
 };
 
+// The default actions' names a screen reader announces (the wizard's language).
+namespace AccessibleAction {
+constexpr wchar_t kPress[] = L"按下";
+constexpr wchar_t kCheck[] = L"选中";
+constexpr wchar_t kUncheck[] = L"取消选中";
+}  // namespace AccessibleAction
+
 // A window-less control of a toolkit window. Rectangles are in the parent's coordinates (the parent's
 // top-left is (0, 0)); mouse coordinates arrive in the parent's coordinates too.
 class ILayerControl {
@@ -78,6 +85,17 @@ public:
     virtual void OnLButtonDblClk(UINT flags, int x, int y, BOOL& handled) = 0;
     virtual void OnRButtonDown(UINT flags, int x, int y, BOOL& handled) = 0;
     virtual void OnRButtonUp(UINT flags, int x, int y, BOOL& handled) = 0;
+    // What a screen reader reads and does (MSAA): a ROLE_SYSTEM_* role, a name (the one set, else the
+    // text, else the tooltip), a value, the control's own STATE_SYSTEM_* bits (checked, pressed; the
+    // window adds focus and availability), the default action's name (empty: none) and the action itself,
+    // which does what a click does (false when it did nothing).
+    virtual long GetAccessibleRole() = 0;
+    virtual std::wstring GetAccessibleName() = 0;
+    virtual void SetAccessibleName(const std::wstring& name) = 0;
+    virtual std::wstring GetAccessibleValue() = 0;
+    virtual long GetAccessibleState() = 0;
+    virtual std::wstring GetDefaultAction() = 0;
+    virtual BOOL DoDefaultAction() = 0;
     virtual ~ILayerControl() = default;
 };
 
@@ -143,6 +161,14 @@ public:
     void OnLButtonDblClk(UINT flags, int x, int y, BOOL& handled) override { OnLButtonDown(flags, x, y, handled); }
     void OnRButtonDown(UINT, int, int, BOOL&) override {}
     void OnRButtonUp(UINT, int, int, BOOL&) override {}
+    // A decorative control: a client element without action; clickable ones are pressed like buttons.
+    long GetAccessibleRole() override;
+    std::wstring GetAccessibleName() override;
+    void SetAccessibleName(const std::wstring& name) override { m_accessibleName = name; }
+    std::wstring GetAccessibleValue() override { return std::wstring(); }
+    long GetAccessibleState() override;
+    std::wstring GetDefaultAction() override;
+    BOOL DoDefaultAction() override;
 
     // Every control is created this way before a group adopts it. Always 1.
     BOOL Create(HWND hwnd, ILayerWindow* host, int id, const RECT& rect, int layoutFlags = 0);
@@ -174,6 +200,8 @@ public:
 protected:
     // Posts WM_COMMAND (low word the id, high word BN_CLICKED) to the window.
     void PostCommand();
+    // Tells the window's screen-reader clients that this control's state or value changed.
+    void RaiseAccessibleEvent(DWORD event);
     // The text in `rect` with the control's font, colour and flags at alpha 254 (nothing without a font).
     void DrawOwnText(HDC hdc, const RECT& rect);
 
@@ -200,4 +228,5 @@ protected:
     BOOL m_clickable = FALSE;
     HCURSOR m_cursor = nullptr;
     BOOL m_tabStop = TRUE;
+    std::wstring m_accessibleName;
 };

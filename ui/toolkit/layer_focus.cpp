@@ -113,13 +113,6 @@ std::vector<ILayerControl*> CLayerWindowBase::FocusStops() {
     return stops;
 }
 
-int CLayerWindowBase::AccessibleChildId(ILayerControl* control) {
-    if (!control) return CHILDID_SELF;
-    std::vector<ILayerControl*> controls = VisibleControls();
-    auto it = std::find(controls.begin(), controls.end(), control);
-    return it == controls.end() ? CHILDID_SELF : static_cast<int>(it - controls.begin()) + 1;
-}
-
 HWND CLayerWindowBase::NativeWindowOf(ILayerControl* stop) {
     if (!stop) return nullptr;
     if (stop->GetKind() == kKindHost) return static_cast<CLayerCtrl*>(stop)->Hosted();

@@ -15,6 +15,8 @@ constexpr UINT WM_LAYER_KEYNAV = 0x3403;
 // focus stop (Tab), 1 at its last (Shift+Tab).
 constexpr UINT WM_LAYER_FOCUSENTER = 0x3404;
 
+class ILayerControl;
+
 // The face of a toolkit window that its controls see: repaint, commands, timers, tooltip.
 class ILayerWindow {
 public:
@@ -30,6 +32,9 @@ public:
     virtual LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     // Takes ownership of `heapRect` (allocated with new; null: the whole window). The repaint is posted.
     virtual void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) = 0;
+    // A control's state or value changed (a WinEvent such as EVENT_OBJECT_STATECHANGE): the window tells
+    // its screen-reader clients. Hosts without an accessible object ignore it.
+    virtual void OnAccessibleEvent(DWORD event, ILayerControl* control) {}
 
 protected:
     ~ILayerWindow() = default;

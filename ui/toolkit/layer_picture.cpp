@@ -1,5 +1,7 @@
 #include "ui/toolkit/layer_picture.h"
 
+#include <oleacc.h>
+
 #include "ui/toolkit/image.h"
 
 void CLayerLabelCtrl::Draw(HDC hdc) { DrawOwnText(hdc, m_rect); }
@@ -7,6 +9,11 @@ void CLayerLabelCtrl::Draw(HDC hdc) { DrawOwnText(hdc, m_rect); }
 void CLayerLabelCtrl::OnLButtonUp(UINT, int, int, BOOL&) {
     if (m_clickable) PostCommand();
 }
+
+// A label that can be clicked reads as a link; a picture that can be clicked as a button.
+long CLayerLabelCtrl::GetAccessibleRole() { return m_clickable ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT; }
+
+long CLayerImageCtrl::GetAccessibleRole() { return m_clickable ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_GRAPHIC; }
 
 void PictureLayout::Draw(HDC hdc, const CImage* image, const RECT& rect) const {
     if (!image || !image->IsValid()) return;

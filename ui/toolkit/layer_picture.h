@@ -12,6 +12,7 @@ public:
     CLayerLabelCtrl() : CLayerControlBase(kKindLabel) { m_textFlags = TextFlags::kLabelDefault; }
     void Draw(HDC hdc) override;
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
+    long GetAccessibleRole() override;
 };
 
 // How a control with a picture draws it: 0 the whole picture at its own size centred in the rectangle,
@@ -37,6 +38,7 @@ public:
 
     void Draw(HDC hdc) override;
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
+    long GetAccessibleRole() override;
 
 private:
     PictureLayout m_layout;

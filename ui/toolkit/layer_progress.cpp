@@ -1,5 +1,7 @@
 #include "ui/toolkit/layer_progress.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 #include "ui/toolkit/image.h"
@@ -31,6 +33,14 @@ void CLayerProgress::SetPos(unsigned long long pos, BOOL redraw) {
     if (m_pos == pos) return;
     m_pos = pos;
     if (redraw) Invalidate(nullptr);
+    RaiseAccessibleEvent(EVENT_OBJECT_VALUECHANGE);
+}
+
+long CLayerProgress::GetAccessibleRole() { return ROLE_SYSTEM_PROGRESSBAR; }
+
+std::wstring CLayerProgress::GetAccessibleValue() {
+    int percent = m_range == 0 ? 0 : static_cast<int>(double(std::min(m_pos, m_range)) * 100.0 / double(m_range));
+    return std::to_wstring(percent) + L"%";
 }
 
 int CLayerProgress::BarWidth(int width, unsigned long long pos, unsigned long long range) {

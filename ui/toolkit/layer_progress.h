@@ -17,6 +17,9 @@ public:
     unsigned long long GetPos() const { return m_pos; }
 
     void Draw(HDC hdc) override;
+    long GetAccessibleRole() override;
+    // The position as a whole percentage of the range, "42%".
+    std::wstring GetAccessibleValue() override;
 
     // Width of the bar in a control `width` pixels wide.
     static int BarWidth(int width, unsigned long long pos, unsigned long long range);

@@ -115,7 +115,13 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
         case WM_NCHITTEST:
             result = OnNcHitTest(lParam);
             return true;
+        case WM_GETOBJECT:
+            return m_accessible.AnswerGetObject(this, wParam, lParam, &result);
         case WM_TIMER:
+            if (wParam == CAccessibleHost::kEventTimer) {
+                m_accessible.OnEventTimer(this);
+                return true;
+            }
             m_root->OnTimer(static_cast<UINT>(wParam));
             OnLayerTimer(static_cast<UINT>(wParam));
             return true;
@@ -208,6 +214,7 @@ void CLayerWindowBase::OnDestroy() {
         m_tooltip = nullptr;
     }
     m_tooltipText.clear();
+    m_accessible.Disconnect(this);
     OnUninitLayer();
     m_root->OnDestroy();
 }
@@ -396,6 +403,14 @@ void CLayerWindowBase::InvalidateLayer(RECT* heapRect, BOOL redrawBackground) {
     if (redrawBackground) m_backgroundStale = TRUE;
     if (!IsAlive() || !PostMessageW(Handle(), WM_LAYER_INVALIDATE, 0, reinterpret_cast<LPARAM>(heapRect)))
         delete heapRect;
+}
+
+void CLayerWindowBase::OnAccessibleEvent(DWORD event, ILayerControl* control) {
+    if (IsAlive()) m_accessible.ControlChanged(this, event, control);
+}
+
+int CLayerWindowBase::AccessibleChildId(ILayerControl* control) {
+    return LayerAccessibility::ChildId(Handle(), m_root.get(), control);
 }
 
 void CLayerWindowBase::RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam) {

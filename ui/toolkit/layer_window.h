@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/accessible.h"
 #include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/layer_host.h"
 #include "ui/toolkit/window_impl.h"
@@ -14,7 +15,10 @@
 // background. Two ways to the screen: a double-buffered window (extended style 0) paints on WM_PAINT; a
 // layered window (WS_EX_LAYERED) is pushed with UpdateLayeredWindow and per-pixel alpha. Either answers
 // WM_PRINTCLIENT from its back buffer, so PrintWindow takes an exact picture of it.
-class CLayerWindowBase : public CWindowImplBase, public ILayerWindow {
+//
+// Screen readers see it through WM_GETOBJECT: a client object whose elements are its visible controls
+// (ui/toolkit/accessible.h).
+class CLayerWindowBase : public CWindowImplBase, public ILayerWindow, private IAccessibleSource {
 public:
     static constexpr DWORD kStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_MINIMIZEBOX;  // 0x86020000
 
@@ -31,6 +35,7 @@ public:
     BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+    void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
 
     CLayerControlRootView* RootView() { return m_root.get(); }
     bool IsLayered() const { return (m_exStyle & WS_EX_LAYERED) != 0; }
@@ -51,10 +56,10 @@ public:
     void SetFocusedControl(ILayerControl* control);
     // The enabled, visible focus stops in focus order.
     std::vector<ILayerControl*> FocusStops();
-    // The visible controls (groups not counted) in reading order: the children of the window's
-    // accessible object, numbered from 1.
+    // The visible controls (groups not counted) in reading order.
     std::vector<ILayerControl*> VisibleControls();
-    // 1-based index of `control` in VisibleControls(); CHILDID_SELF for null or a control not shown.
+    // The MSAA child id under which screen readers know `control` (LayerAccessibility::ChildId);
+    // CHILDID_SELF for null or a control not shown.
     int AccessibleChildId(ILayerControl* control);
     // What a click does: a control with a native window gets the keyboard, others a press and release.
     void ActivateControl(ILayerControl* control);
@@ -127,6 +132,10 @@ private:
     COLORREF FocusMarkColor(const RECT& outer);
     void InvalidateFocusMark(ILayerControl* control);
     void DrawFocusMark(HDC dc);
+    // IAccessibleSource
+    HWND AccessibleWindow() override { return Handle(); }
+    CLayerControlGroup* AccessibleRoot() override { return m_root.get(); }
+    ILayerControl* AccessibleFocus() override { return FocusedControl(); }
 
     DWORD m_exStyle;
     BOOL m_showFrames = FALSE;
@@ -152,6 +161,7 @@ private:
     std::vector<NativeLink> m_nativeLinks;
     HWND m_focusChain = nullptr;
     COLORREF m_focusMarkColor = 0;
+    CAccessibleHost m_accessible;
 };
 
 // Binds a window class (its own generated "ATL:%p" name, or T::WndClassName() when T gives one) and an

@@ -41,8 +41,8 @@ void CBaseTipWnd::OnInitLayer() {
     CLayerImageCtrl* background =
         AddPicture(this, root, TipIds::kBackground, 0, 0, client.right, client.bottom, Skin::kImageWindowBackground);
     background->SetNineGrid(Skin::kBackgroundCentre);
-    AddButton(this, root, TipIds::kClose, right - 28, 16, 18, 18, Skin::kImageClose);
-    AddButton(this, root, TipIds::kMinimize, right - 60, 22, 20, 6, Skin::kImageMinimize);
+    AddButton(this, root, TipIds::kClose, right - 28, 16, 18, 18, Skin::kImageClose)->SetAccessibleName(L"关闭");
+    AddButton(this, root, TipIds::kMinimize, right - 60, 22, 20, 6, Skin::kImageMinimize)->SetAccessibleName(L"最小化");
     BuildTipControls();
 }
 

@@ -27,7 +27,7 @@ void LostFeedbackWnd::BuildTipControls() {
     pageTwo->SetVisible(FALSE, FALSE);
     AddButton(this, pageTwo, NextDecorativeId(), 0, 0, width - 1, height, Skin::kImageDarkMask);
     AddPicture(this, pageTwo, NextDecorativeId(), 65, 60, 404, 264, Skin::kImageLightPanel);
-    AddButton(this, pageTwo, kClosePageTwo, 430, 80, 23, 23, Skin::kImageSmallClose);
+    AddButton(this, pageTwo, kClosePageTwo, 430, 80, 23, 23, Skin::kImageSmallClose)->SetAccessibleName(L"关闭");
     AddLabel(this, pageTwo, NextDecorativeId(), 0, 100, width, 40, L"绑定完成！", 0, Skin::kFont22,
              TextFlags::kHCenter);
     AddLabel(this, pageTwo, NextDecorativeId(), 80, 160, 349, 60,

@@ -31,6 +31,8 @@ constexpr RemedyEvents kRemedyEvents[] = {
     {L"get_vip_click", L"get_vip_success"},
 };
 constexpr int kRemedyKinds = 4;
+// What each card's picture says in its title: the card's name for screen readers.
+const wchar_t* const kRemedyTitles[kRemedyKinds] = {L"广告太多", L"壁纸豆丢失", L"动态壁纸收费", L"会员问题"};
 
 void Report(const wchar_t* action) {
     if (CStatistic* statistics = Statistics()) statistics->Report(action, nullptr, 0);
@@ -108,8 +110,9 @@ void CMainWnd::BuildControls(int height) {
                 height < 401 ? Skin::kImageMainBackgroundShort : Skin::kImageMainBackgroundTall);
     add.Label(0, CControlBuilder::At(110, 80, 542, 50),
               L"您在使用的过程中遇到了什么问题吗？\n        给我们个机会帮您解决", kWhite, Skin::kFont18, 0);
-    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
-    add.Button(kMinimize, CControlBuilder::At(right - 60, 22, 20, 6), Skin::kImageMinimize);
+    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose)->SetAccessibleName(L"关闭");
+    add.Button(kMinimize, CControlBuilder::At(right - 60, 22, 20, 6), Skin::kImageMinimize)
+        ->SetAccessibleName(L"最小化");
     add.Button(kContinue, CControlBuilder::At(320, bottom - 50, 96, 35), -1, L"继续卸载", kLightBlue, Skin::kFont14)
         ->SetCursor(hand);
     add.Button(kSolve, CControlBuilder::At(420, bottom - 50, 96, 35), Skin::kImageSmallBlueButton, L"解决问题", kWhite,
@@ -125,7 +128,8 @@ void CMainWnd::BuildCards() {
         if (kind < 1 || kind > kRemedyKinds) continue;  // an option this program does not know
         const int x = 65 + static_cast<int>(i % 2) * 235, y = top + static_cast<int>(i / 2) * 110;
         const bool first = m_selectedRemedy < 0;
-        add.Checkbox(kind + 1007, CControlBuilder::At(x, y, 198, 108), kind + 307, L"", 0, -1, first ? TRUE : FALSE);
+        add.Checkbox(kind + 1007, CControlBuilder::At(x, y, 198, 108), kind + 307, L"", 0, -1, first ? TRUE : FALSE)
+            ->SetAccessibleName(kRemedyTitles[kind - 1]);
         if (first) m_selectedRemedy = kind - 1;
     }
 }

@@ -149,7 +149,18 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LAYER_INVALIDATE:
             InvalidateLayer(reinterpret_cast<RECT*>(lParam), TRUE);
             return TRUE;
+        case WM_GETOBJECT: {
+            LRESULT object = 0;
+            if (!m_accessible.AnswerGetObject(this, wParam, lParam, &object)) return FALSE;
+            SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, object);
+            return TRUE;
+        }
+        case WM_TIMER:
+            if (wParam != CAccessibleHost::kEventTimer) return FALSE;
+            m_accessible.OnEventTimer(this);
+            return TRUE;
         case WM_DESTROY:
+            m_accessible.Disconnect(this);
             m_root->OnDestroy();
             return FALSE;
         default:
@@ -199,7 +210,8 @@ void CMessageBox::BuildControls() {
     if (buttons.secondary)
         add.Button(buttons.secondary, CControlBuilder::At(right - 252, bottom - 60, 106, 40), Skin::kImageGreyButton,
                    buttons.secondaryText, kGreyText, Skin::kFont14);
-    add.Button(kCloseId, CControlBuilder::At(right - 38, 16, 18, 18), Skin::kImageDialogClose);
+    add.Button(kCloseId, CControlBuilder::At(right - 38, 16, 18, 18), Skin::kImageDialogClose)
+        ->SetAccessibleName(L"关闭");
 }
 
 BOOL CMessageBox::PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -218,6 +230,10 @@ void CMessageBox::InvalidateLayer(RECT* heapRect, BOOL) {
     FillRect(m_surfaceDc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     m_root->Draw(m_surfaceDc);
     InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void CMessageBox::OnAccessibleEvent(DWORD event, ILayerControl* control) {
+    if (m_hwnd && IsWindow(m_hwnd)) m_accessible.ControlChanged(this, event, control);
 }
 
 void CMessageBox::ReleaseSurface() {

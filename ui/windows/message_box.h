@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/toolkit/accessible.h"
 #include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/layer_host.h"
 
@@ -19,7 +20,7 @@ int ShowMessageBox(const std::wstring& text, UINT type);
 
 // One message box on the stack of ShowMessageBox: a dialog that hosts a control tree and paints it
 // through a memory surface.
-class CMessageBox : public ILayerWindow {
+class CMessageBox : public ILayerWindow, private IAccessibleSource {
 public:
     static constexpr int kWidth = 542;
     static constexpr int kHeight = 255;
@@ -43,8 +44,14 @@ public:
     BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+    void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
 
 private:
+    // IAccessibleSource
+    HWND AccessibleWindow() override { return m_hwnd; }
+    CLayerControlGroup* AccessibleRoot() override { return m_root.get(); }
+    ILayerControl* AccessibleFocus() override { return nullptr; }
+
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
@@ -62,4 +69,5 @@ private:
     int m_primaryResult = 0;
     int m_secondaryResult = 0;
     std::wstring m_text;
+    CAccessibleHost m_accessible;
 };

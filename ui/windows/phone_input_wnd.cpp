@@ -38,6 +38,9 @@ void PhoneInputWnd::OnInitLayer() {
     CreateFormEdit(&m_code, Handle(), kCodeEdit, kMaxChars);
     CentreEditLine(&m_phone, kPhoneEdit);
     CentreEditLine(&m_code, kCodeEdit);
+    // The click areas name the fields for screen readers; the edit box over each takes its name.
+    phoneArea->SetAccessibleName(L"手机号");
+    codeArea->SetAccessibleName(L"验证码");
     LinkNativeWindow(phoneArea, m_phone.Handle());
     LinkNativeWindow(codeArea, m_code.Handle());
     SetDefaultControls({kClaim});

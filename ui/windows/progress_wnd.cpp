@@ -66,11 +66,12 @@ void CProgressWnd::OnInitLayer() {
     const int right = client.right, bottom = client.bottom;
     CControlBuilder add(this, RootView());
     add.Picture(0, client, Skin::kImageWindowBackground, &Skin::kBackgroundCentre);
-    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
+    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose)->SetAccessibleName(L"关闭");
     add.Label(kRunningText, CControlBuilder::At(0, 110, right, 23), L"正在卸载...", kTextGrey, Skin::kFont17,
               TextFlags::kVCenter | TextFlags::kHCenter);
     m_bar =
         add.Progress(kBar, CControlBuilder::At(26, 163, 489, 23), Skin::kImageProgressBack, Skin::kImageProgressBar);
+    m_bar->SetAccessibleName(L"卸载进度");
     add.Label(kThanksText, CControlBuilder::At(0, 110, right, 20), L"卸载已经完成，感谢您的使用。期待与你下次再见。",
               kTextGrey, Skin::kFont17, TextFlags::kHCenter)
         ->SetVisible(FALSE, FALSE);

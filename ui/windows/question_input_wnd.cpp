@@ -28,6 +28,9 @@ void QuestionInputWnd::OnInitLayer() {
                                  AddButton(this, root, kWeixinArea, 130, 210, 278, 40, -1),
                                  AddButton(this, root, kQqArea, 130, 265, 278, 40, -1),
                                  AddButton(this, root, kEmailArea, 130, 320, 278, 40, -1)};
+    // The click areas name the fields for screen readers; the edit box over each takes its name.
+    const wchar_t* names[] = {L"手机号", L"微信", L"QQ", L"邮箱"};
+    for (int i = 0; i < 4; ++i) areas[i]->SetAccessibleName(names[i]);
     CreateFormEdit(&m_phone, Handle(), RECT{170, 167, 400, 185}, 15);
     CreateFormEdit(&m_weixin, Handle(), RECT{170, 223, 400, 243}, 200);
     CreateFormEdit(&m_qq, Handle(), RECT{170, 280, 400, 305}, 200);

@@ -60,8 +60,9 @@ void CQuestionWnd::BuildControls() {
     const int right = client.right;
     CControlBuilder add(this, RootView());
     add.Picture(0, client, Skin::kImageWindowBackground, &Skin::kBackgroundCentre);
-    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose);
-    add.Button(kMinimize, CControlBuilder::At(right - 60, 22, 20, 6), Skin::kImageMinimize);
+    add.Button(kClose, CControlBuilder::At(right - 28, 16, 18, 18), Skin::kImageClose)->SetAccessibleName(L"关闭");
+    add.Button(kMinimize, CControlBuilder::At(right - 60, 22, 20, 6), Skin::kImageMinimize)
+        ->SetAccessibleName(L"最小化");
     add.Label(0, CControlBuilder::At(30, 67, 450, 20), L"衷心希望你告诉我们离开的原因，让我们更好的改进产品",
               kReasonText, Skin::kFont17, 0);
     for (int i = 0; i < 6; ++i)
