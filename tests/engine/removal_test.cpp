@@ -352,12 +352,12 @@ TEST_F(RemovalTest, WhatIdentifiesTheInstallationGoesLast) {
     CUninstallRootDirList rootList;
     LoadRootList(&rootList, dir / L"rootdir.xml", {L"a_skin", L"Utils"},
                  {L"b.dat", L"qalmex.exe", L"Uninstall.exe", L"zz.dat"});
-    CreateDirectoryW((installDir + L"\a_skin").c_str(), nullptr);
-    CreateDirectoryW((installDir + L"\Utils").c_str(), nullptr);
-    const std::wstring identifying[] = {installDir + L"\Uninstall.exe", installDir + L"\qalmex.exe",
-                                        installDir + L"\Utils\7z.dll"};
+    CreateDirectoryW((installDir + L"\\a_skin").c_str(), nullptr);
+    CreateDirectoryW((installDir + L"\\Utils").c_str(), nullptr);
+    const std::wstring identifying[] = {installDir + L"\\Uninstall.exe", installDir + L"\\qalmex.exe",
+                                        installDir + L"\\Utils\\7z.dll"};
     for (const std::wstring& path : identifying) Touch(path);
-    for (const wchar_t* name : {L"\a_skin\x.png", L"\b.dat", L"\zz.dat"}) Touch(installDir + name);
+    for (const wchar_t* name : {L"\\a_skin\\x.png", L"\\b.dat", L"\\zz.dat"}) Touch(installDir + name);
 
     std::vector<int> stillThere;  // identifying files present after each handled file
     UndeletableList list;
