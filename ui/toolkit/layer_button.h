@@ -19,6 +19,7 @@ public:
     void OnLButtonDown(UINT flags, int x, int y, BOOL& handled) override;
     // Completes the click wherever the cursor is: the root view gives the release to the pressed control.
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
+    void OnDpiChanged(UINT dpi) override;
 
 protected:
     explicit CLayerButtonCtrl(int kind) : CLayerControlBase(kind) { m_dragThrough = FALSE; }

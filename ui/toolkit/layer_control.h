@@ -78,6 +78,9 @@ public:
     virtual void OnLButtonDblClk(UINT flags, int x, int y, BOOL& handled) = 0;
     virtual void OnRButtonDown(UINT flags, int x, int y, BOOL& handled) = 0;
     virtual void OnRButtonUp(UINT flags, int x, int y, BOOL& handled) = 0;
+    // The window moved to a screen of another DPI: rectangle, pictures and fonts follow (a group's
+    // children too).
+    virtual void OnDpiChanged(UINT dpi) = 0;
     virtual ~ILayerControl() = default;
 };
 
@@ -143,10 +146,15 @@ public:
     void OnLButtonDblClk(UINT flags, int x, int y, BOOL& handled) override { OnLButtonDown(flags, x, y, handled); }
     void OnRButtonDown(UINT, int, int, BOOL&) override {}
     void OnRButtonUp(UINT, int, int, BOOL&) override {}
+    void OnDpiChanged(UINT dpi) override;
 
     // Every control is created this way before a group adopts it. Always 1.
     BOOL Create(HWND hwnd, ILayerWindow* host, int id, const RECT& rect, int layoutFlags = 0);
     BOOL Create(HWND hwnd, ILayerWindow* host, int id, int x, int y, int cx, int cy, int layoutFlags = 0);
+    // The same from a rectangle in 96-DPI pixels, scaled to the host window's DPI: how the windows make
+    // their controls from their tables.
+    BOOL CreateScaled(HWND hwnd, ILayerWindow* host, int id, const RECT& logical);
+    UINT Dpi() const { return m_dpi; }
 
     // A control timer under the control's id (shared with any control of the same id).
     void StartTimer(UINT ms);
@@ -195,4 +203,5 @@ protected:
     BOOL m_dragThrough = TRUE;
     BOOL m_clickable = FALSE;
     HCURSOR m_cursor = nullptr;
+    UINT m_dpi = 96;
 };

@@ -24,6 +24,8 @@ public:
     virtual LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     // Takes ownership of `heapRect` (allocated with new; null: the whole window). The repaint is posted.
     virtual void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) = 0;
+    // The DPI the window is shown at; its controls' rectangles, pictures and fonts are made for it.
+    virtual UINT GetDpi() { return 96; }
 
 protected:
     ~ILayerWindow() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/image.h"
+#include "ui/toolkit/skin_resources.h"
 
 namespace {
 double Fraction(unsigned long long pos, unsigned long long range) {
@@ -31,6 +32,14 @@ void CLayerProgress::SetPos(unsigned long long pos, BOOL redraw) {
     if (m_pos == pos) return;
     m_pos = pos;
     if (redraw) Invalidate(nullptr);
+}
+
+void CLayerProgress::OnDpiChanged(UINT dpi) {
+    if (CSkinResources* skin = CSkinResources::Instance()) {
+        m_background = skin->ImageAtDpi(m_background, dpi);
+        m_bar = skin->ImageAtDpi(m_bar, dpi);
+    }
+    CLayerControlBase::OnDpiChanged(dpi);
 }
 
 int CLayerProgress::BarWidth(int width, unsigned long long pos, unsigned long long range) {

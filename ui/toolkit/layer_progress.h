@@ -17,6 +17,7 @@ public:
     unsigned long long GetPos() const { return m_pos; }
 
     void Draw(HDC hdc) override;
+    void OnDpiChanged(UINT dpi) override;
 
     // Width of the bar in a control `width` pixels wide.
     static int BarWidth(int width, unsigned long long pos, unsigned long long range);

@@ -2,6 +2,7 @@
 
 #include "base/singleton.h"
 #include "ui/toolkit/default_font.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/skin_table.h"
 
@@ -18,18 +19,51 @@ int CSkinResources::RegisterImage(int id, int resourceId, int frames) {
     return 1;
 }
 
-CImage* CSkinResources::GetImage(int id) {
+const wchar_t* CSkinResources::ShippedType(UINT dpi) {
+    switch (dpi) {
+        case 96:
+            return L"PNG";
+        case 144:
+            return L"PNG150";
+        case 192:
+            return L"PNG200";
+        default:
+            return nullptr;
+    }
+}
+
+CImage* CSkinResources::GetImage(int id, UINT dpi) {
     if (id == -1) return nullptr;
     auto it = m_images.find(id);
     if (it == m_images.end()) return nullptr;
-    ImageEntry& entry = it->second;
-    if (!entry.loaded) {
-        entry.loaded = true;
-        entry.image = new CImage;
-        entry.image->SetFrameCount(entry.frames);
-        entry.image->LoadFromResource(static_cast<UINT>(entry.resourceId), m_module, L"PNG");
+    const Key key(id, dpi);
+    auto made = m_madeImages.find(key);
+    if (made != m_madeImages.end()) return made->second;
+    CImage* image = MakeImage(id, it->second, dpi);
+    m_madeImages[key] = image;
+    return image;
+}
+
+CImage* CSkinResources::MakeImage(int id, const ImageEntry& entry, UINT dpi) {
+    auto* image = new CImage;
+    image->SetFrameCount(entry.frames);
+    if (const wchar_t* type = ShippedType(dpi)) {
+        image->LoadFromResource(static_cast<UINT>(entry.resourceId), m_module, type);
+        return image;
     }
-    return entry.image;
+    // The nearest larger rendering loses least when scaled down; above the largest, the largest.
+    const UINT sourceDpi = dpi < 144 ? 144 : 192;
+    const CImage* source = GetImage(id, sourceDpi);
+    const CImage* design = GetImage(id, Dpi::kDesign);
+    if (source && design && design->IsValid())
+        image->ScaleFrom(*source, Dpi::Scale(design->GetFrameWidth(), dpi), Dpi::Scale(design->GetHeight(), dpi));
+    return image;
+}
+
+CImage* CSkinResources::ImageAtDpi(CImage* image, UINT dpi) {
+    for (const auto& made : m_madeImages)
+        if (made.second == image) return GetImage(made.first.first, dpi);
+    return image;
 }
 
 int CSkinResources::RegisterFont(int id, const std::wstring& face, int sizePx, int style) {
@@ -42,14 +76,21 @@ int CSkinResources::RegisterFont(int id, const std::wstring& face, int sizePx, i
     return 1;
 }
 
-Gdiplus::Font* CSkinResources::GetFont(int id) {
+Gdiplus::Font* CSkinResources::GetFont(int id, UINT dpi) {
     auto it = m_fonts.find(id);
     if (it == m_fonts.end()) return nullptr;
-    FontEntry& entry = it->second;
-    if (entry.loaded) return entry.font;
-    entry.loaded = true;
+    const Key key(id, dpi);
+    auto made = m_madeFonts.find(key);
+    if (made != m_madeFonts.end()) return made->second;
+    Gdiplus::Font* font = MakeFont(it->second, dpi);
+    m_madeFonts[key] = font;
+    return font;
+}
+
+Gdiplus::Font* CSkinResources::MakeFont(const FontEntry& entry, UINT dpi) {
     // Without a known face (none of the preferred faces installed) the system's sans-serif family
     // stands in, so texts still show.
+    Gdiplus::Font* made = nullptr;
     Gdiplus::FontFamily* generic = nullptr;
     Gdiplus::FontFamily named(entry.face.c_str());
     const Gdiplus::FontFamily* family = &named;
@@ -58,19 +99,30 @@ Gdiplus::Font* CSkinResources::GetFont(int id) {
         family = generic;
     }
     if (family && family->IsAvailable()) {
-        auto* font = new Gdiplus::Font(family, Gdiplus::REAL(entry.sizePx), entry.style, Gdiplus::UnitPixel);
+        // Pixel sizes scale exactly: GDI+ lays fractional sizes out as they are.
+        const Gdiplus::REAL size = Gdiplus::REAL(entry.sizePx) * Gdiplus::REAL(dpi) / Gdiplus::REAL(Dpi::kDesign);
+        auto* font = new Gdiplus::Font(family, size, entry.style, Gdiplus::UnitPixel);
         if (font->GetLastStatus() == Gdiplus::Ok)
-            entry.font = font;
+            made = font;
         else
             delete font;
     }
     delete generic;
-    return entry.font;
+    return made;
+}
+
+Gdiplus::Font* CSkinResources::FontAtDpi(Gdiplus::Font* font, UINT dpi) {
+    if (!font) return font;
+    for (const auto& made : m_madeFonts)
+        if (made.second == font) return GetFont(made.first.first, dpi);
+    return font;
 }
 
 void CSkinResources::ReleaseAll() {
-    for (auto& item : m_images) delete item.second.image;
-    for (auto& item : m_fonts) delete item.second.font;
+    for (auto& item : m_madeImages) delete item.second;
+    for (auto& item : m_madeFonts) delete item.second;
+    m_madeImages.clear();
+    m_madeFonts.clear();
     m_images.clear();
     m_fonts.clear();
 }

@@ -28,16 +28,15 @@ void CBaseTipWnd::ShowWnd() {
 void CBaseTipWnd::OnInitLayer() {
     RECT anchor = {};
     if (m_anchorWnd) GetWindowRect(m_anchorWnd, &anchor);
-    SetWindowPos(Handle(), nullptr, anchor.left, anchor.top, m_width, m_height, SWP_NOREDRAW | SWP_NOZORDER);
+    SetWindowPos(Handle(), nullptr, anchor.left, anchor.top, Scaled(m_width), Scaled(m_height),
+                 SWP_NOREDRAW | SWP_NOZORDER);
 
     using namespace TipControls;
     CLayerControlGroup* root = RootView();
-    RECT client = {};
-    GetClientRect(Handle(), &client);
-    const int right = client.right;
-    AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
+    const int right = m_width;
+    AddGroup(this, root, NextDecorativeId(), 0, 0, m_width, m_height, RGB(255, 255, 255));
     CLayerImageCtrl* background =
-        AddPicture(this, root, TipIds::kBackground, 0, 0, client.right, client.bottom, Skin::kImageWindowBackground);
+        AddPicture(this, root, TipIds::kBackground, 0, 0, m_width, m_height, Skin::kImageWindowBackground);
     background->SetNineGrid(Skin::kBackgroundCentre);
     AddButton(this, root, TipIds::kClose, right - 28, 16, 18, 18, Skin::kImageClose);
     AddButton(this, root, TipIds::kMinimize, right - 60, 22, 20, 6, Skin::kImageMinimize);
@@ -75,7 +74,7 @@ void CBaseTipWnd::StartProduct(const wchar_t* parameters) {
 
 void CBaseTipWnd::ResizeTip(int height, const RECT& centre) {
     m_height = height;
-    SetWindowPos(Handle(), nullptr, 0, 0, m_width, height, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(Handle(), nullptr, 0, 0, Scaled(m_width), Scaled(height), SWP_NOZORDER | SWP_NOMOVE);
     RECT client = {};
     GetClientRect(Handle(), &client);
     if (auto* background = static_cast<CLayerImageCtrl*>(RootView()->FindChild(TipIds::kBackground))) {
@@ -88,5 +87,5 @@ void CBaseTipWnd::PlaceOverBody(HWND form) {
     if (!form || !IsWindow(form)) return;
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
-    SetWindowPos(form, nullptr, rect.left + 1, rect.top + kBodyTop, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    SetWindowPos(form, nullptr, rect.left + Scaled(1), rect.top + Scaled(kBodyTop), 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }

@@ -43,6 +43,7 @@ public:
     BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+    UINT GetDpi() override { return m_dpi; }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -58,6 +59,8 @@ private:
     HBITMAP m_surface = nullptr;
     HGDIOBJ m_oldSurface = nullptr;
     BOOL m_mouseOutside = TRUE;
+    UINT m_dpi = 96;
+    SIZE m_size = {kWidth, kHeight};  // at m_dpi
     int m_type;
     int m_primaryResult = 0;
     int m_secondaryResult = 0;

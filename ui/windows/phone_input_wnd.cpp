@@ -18,10 +18,8 @@ void Report(const wchar_t* action) {
 void PhoneInputWnd::OnInitLayer() {
     using namespace TipControls;
     CLayerControlGroup* root = RootView();
-    RECT client = {};
-    GetClientRect(Handle(), &client);
-    AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
-    AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
+    AddGroup(this, root, NextDecorativeId(), 0, 0, FormWidth(), FormHeight(), RGB(255, 255, 255));
+    AddPicture(this, root, NextDecorativeId(), 0, 0, FormWidth(), FormHeight(), Skin::kImagePhoneForm);
     AddButton(this, root, kPhoneArea, 130, 130, 278, 40, -1);
     AddButton(this, root, kCodeArea, 130, 190, 278, 40, -1);
     CreateFormEdit(&m_phone, Handle(), RECT{155, 142, 400, 167}, kMaxChars);
