@@ -346,7 +346,7 @@ run_survey() {
 # Height and width of the bounding box of the light-blue caption pixels ("继续卸载") in a region <WxH+X+Y>.
 caption_extent() {
   convert "$1" -crop "$2" +repage -depth 8 txt:- |
-    awk -F'[(),: ]+' 'NR > 1 { x = $1 + 0; y = $2 + 0; r = $4 + 0; g = $5 + 0; b = $6 + 0
+    awk -F'[(),: ]+' 'NR > 1 { x = $1 + 0; y = $2 + 0; r = $3 + 0; g = $4 + 0; b = $5 + 0
       if (b > 200 && g > 150 && r < 150) { if (!n++) { x0 = x1 = x; y0 = y1 = y }
         if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y } }
       END { if (n) print y1 - y0 + 1, x1 - x0 + 1; else print 0, 0 }'
