@@ -89,7 +89,8 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_PRINTCLIENT:
-            if (m_surfaceDc) BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, m_size.cx, m_size.cy, m_surfaceDc, 0, 0, SRCCOPY);
+            if (m_surfaceDc)
+                BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, m_size.cx, m_size.cy, m_surfaceDc, 0, 0, SRCCOPY);
             return TRUE;
         case WM_ERASEBKGND:
             SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 1);

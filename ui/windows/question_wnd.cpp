@@ -72,8 +72,7 @@ void CQuestionWnd::BuildControls() {
     RECT editRect = Dpi::ScaleRect(RECT{31, 197, 510, 275}, GetDpi());
     if (m_suggestion.Create(Handle(), &editRect, L"", 0x56000080, 0, kSuggestion)) {
         if (CDefaultFontFace* fonts = CDefaultFontFace::Instance())
-            SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont(GetDpi())),
-                         FALSE);
+            SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont(GetDpi())), FALSE);
         m_suggestion.SetHint(L"如有其他建议，请在这里告诉我们");
         SendMessageW(m_suggestion.Handle(), EM_LIMITTEXT, kSuggestionChars, 0);
     }

@@ -101,7 +101,7 @@ TEST(DpiTest, LengthsAndRectanglesScaleOnceRoundingHalvesUp) {
         int logical;
         UINT dpi;
         int scaled;
-    } cases[] = {{542, 96, 542}, {542, 120, 678}, {542, 144, 813}, {468, 144, 702}, {255, 144, 383},
+    } cases[] = {{542, 96, 542}, {542, 120, 678}, {542, 144, 813},  {468, 144, 702}, {255, 144, 383},
                  {18, 120, 23},  {23, 144, 35},   {542, 192, 1084}, {-5, 144, -8}};
     for (const Case& c : cases) EXPECT_EQ(c.scaled, Dpi::Scale(c.logical, c.dpi)) << c.logical << " at " << c.dpi;
     // Corner and size each rounded once: the size is that of a picture scaled alike, wherever it stands.
