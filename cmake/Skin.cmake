@@ -1,7 +1,10 @@
 # Pictures drawn as SVG and carried as PNG resources. korvel_png_resources(<target> <svg>...) renders each
 # "<id>_<name>.svg" at build time to a PNG of the width and height its <svg> element declares, and makes
 # <target> an OBJECT library whose compiled resource script holds them as type "PNG", language zh-CN,
-# resource id = <id>. An OBJECT library, so that the linker keeps the resource section of whatever links
+# resource id = <id>. The same picture rendered for 144 and 192 DPI is type "PNG150" and "PNG200" under
+# the same id: each of its frames is the 96-DPI frame (width / frames, height) times 1.5 or 2, rounded as
+# the toolkit rounds a control's size (halves up), the frames side by side; those renderings are
+# optimised losslessly (optipng), the 96-DPI ones are kept exactly as rendered. An OBJECT library, so that the linker keeps the resource section of whatever links
 # it: nothing references it by symbol, and a static library member without referenced symbols is dropped.
 #
 # The skin (resources/skin/*.svg) is korvel_skin, linked into Uninstall.exe; tests/skin checks the
@@ -10,8 +13,24 @@ find_program(KORVEL_RSVG_CONVERT rsvg-convert REQUIRED)  # Debian librsvg2-bin, 
 # The art's Chinese texts ask for this face; without it rsvg-convert silently draws another one or boxes.
 find_program(KORVEL_FC_LIST fc-list REQUIRED)
 execute_process(COMMAND ${KORVEL_FC_LIST} "WenQuanYi Micro Hei" family OUTPUT_VARIABLE korvel_skin_font)
+find_program(KORVEL_OPTIPNG optipng REQUIRED)  # Debian optipng, see scripts/setup.sh
 if(NOT korvel_skin_font)
   message(FATAL_ERROR "skin: font \"WenQuanYi Micro Hei\" is missing (scripts/setup.sh installs fonts-wqy-microhei)")
+endif()
+
+# The frame count of each picture id, from the toolkit's image table ({id, frames, width, height}): the
+# scaled renderings keep each frame's width exact.
+set(korvel_skin_table ${CMAKE_SOURCE_DIR}/ui/toolkit/skin_table.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${korvel_skin_table})
+file(READ ${korvel_skin_table} korvel_table_text)
+string(REGEX MATCH "kImages\\[\\] = {[^;]*}" korvel_table_text "${korvel_table_text}")
+string(REGEX MATCHALL "{[0-9]+, [0-9]+, [0-9]+, [0-9]+}" korvel_table_rows "${korvel_table_text}")
+foreach(row ${korvel_table_rows})
+  string(REGEX MATCH "{([0-9]+), ([0-9]+)," _ "${row}")
+  set(korvel_frames_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+endforeach()
+if(NOT korvel_table_rows)
+  message(FATAL_ERROR "skin: no image table in ${korvel_skin_table}")
 endif()
 
 function(korvel_png_resources target)
@@ -36,6 +55,10 @@ function(korvel_png_resources target)
     if(NOT width OR NOT height)
       message(FATAL_ERROR "${target}: ${svg} needs integer width and height on its <svg> element")
     endif()
+    set(frames 1)
+    if(DEFINED korvel_frames_${id})
+      set(frames ${korvel_frames_${id}})
+    endif()
     set(png ${out_dir}/${id}.png)
     add_custom_command(OUTPUT ${png}
       COMMAND ${KORVEL_RSVG_CONVERT} -w ${width} -h ${height} -f png -o ${png} ${svg}
@@ -43,6 +66,19 @@ function(korvel_png_resources target)
       COMMENT "${target}: ${name}.svg -> ${id}.png (${width}x${height})" VERBATIM)
     list(APPEND pngs ${png})
     string(APPEND rc_lines "${id} PNG \"${png}\"\n")
+    foreach(scale 150 200)
+      math(EXPR frame_width "${width} / ${frames}")
+      math(EXPR scaled_width "${frames} * ((${frame_width} * ${scale} + 50) / 100)")
+      math(EXPR scaled_height "(${height} * ${scale} + 50) / 100")
+      set(scaled_png ${out_dir}/${id}-${scale}.png)
+      add_custom_command(OUTPUT ${scaled_png}
+        COMMAND ${KORVEL_RSVG_CONVERT} -w ${scaled_width} -h ${scaled_height} -f png -o ${scaled_png} ${svg}
+        COMMAND ${KORVEL_OPTIPNG} -quiet -o2 -strip all ${scaled_png}
+        DEPENDS ${svg}
+        COMMENT "${target}: ${name}.svg -> ${id}-${scale}.png (${scaled_width}x${scaled_height})" VERBATIM)
+      list(APPEND pngs ${scaled_png})
+      string(APPEND rc_lines "${id} PNG${scale} \"${scaled_png}\"\n")
+    endforeach()
   endforeach()
 
   file(MAKE_DIRECTORY ${out_dir})

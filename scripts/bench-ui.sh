@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Toolkit paint benchmark: one full paint of a 542x468 layered window and one progress-bar update,
-# beside a bare BitBlt (and a bare UpdateLayeredWindow) of the same size, in the same run, under Wine in
-# a prefix and display of its own (made and removed here).
+# beside a bare BitBlt (and a bare UpdateLayeredWindow) of the same size, in the same run, and the first
+# paint of a new window with the skin not yet loaded; under Wine in a prefix and display of its own (made
+# and removed here). Runs at 96 DPI, then again at 144 DPI (LogPixels of the prefix's user; the window and
+# all it holds scaled by 1.5) and prints how much longer the first paint takes there.
 #   scripts/bench-ui.sh [build dir]      (default: build/x64; builds the toolkit_bench target)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,4 +13,14 @@ state=$(mktemp -d /tmp/korvel-bench-ui.XXXXXX)
 cleanup() { "$root/scripts/wine-prefix.sh" down "$state" >/dev/null 2>&1 || true; rm -rf "$state"; }
 trap cleanup EXIT
 "$root/scripts/wine-prefix.sh" up "$state" >/dev/null
-KORVEL_WINE_STATE=$state "$root/scripts/wine-run.sh" "$build/bin/toolkit_bench.exe" | tr -d '\r'
+bench() { KORVEL_WINE_STATE=$state "$root/scripts/wine-run.sh" "$build/bin/toolkit_bench.exe" | tr -d '\r'; }
+first_paint() { awk '/^first paint/ { for (i = 1; i <= NF; i++) if ($i == "median") print $(i + 1) }' <<<"$1"; }
+
+at96=$(bench)
+echo "$at96"
+KORVEL_WINE_STATE=$state "$root/scripts/wine-run.sh" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+  /d 144 /f >/dev/null
+at144=$(bench)
+echo "$at144"
+awk -v a="$(first_paint "$at96")" -v b="$(first_paint "$at144")" \
+  'BEGIN { if (a > 0) printf "first paint at 144 DPI: %.3f ms against %.3f ms at 96 DPI = %.2f x\n", b, a, b / a }'

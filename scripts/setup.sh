@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything a fresh Debian 12 machine needs to build and test the uninstaller:
 # the mingw-w64 cross-compilers, CMake/Ninja, 64-bit Wine, Xvfb and a compositor, a CJK font, the skin
-# renderer (rsvg-convert), X tools that drive and capture windows (xdotool, xwininfo, ImageMagick),
+# renderer (rsvg-convert) and PNG optimiser (optipng), X tools that drive and capture windows (xdotool, xwininfo, ImageMagick),
 # signing tools, the host 7-Zip, `file`, clang with its sanitizer and libFuzzer runtimes (the native build
 # of the platform-free code), clang-format (the format check), and the Debian sources of 7-Zip, cJSON and
 # GoogleTest.
@@ -13,7 +13,7 @@ third=${KORVEL_THIRD_PARTY:-$root/.third_party}
 packages=(
   cmake ninja-build make dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine wine64 xvfb xauth xcompmgr x11-utils xdotool imagemagick librsvg2-bin fontconfig fonts-wqy-microhei
+  wine wine64 xvfb xauth xcompmgr x11-utils xdotool imagemagick librsvg2-bin optipng fontconfig fonts-wqy-microhei
   osslsigncode openssl 7zip file googletest python3
   clang libclang-rt-14-dev clang-format
 )

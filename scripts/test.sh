@@ -22,8 +22,9 @@ file "$exe32" | grep -q 'PE32 executable' || { echo "i686 Uninstall.exe is not a
 signature=$(osslsigncode verify "$exe32" 2>/dev/null || true)
 grep -q "Signer's certificate" <<<"$signature" && grep -q 'Subject: /CN=' <<<"$signature" \
   || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
-# The skin: every picture the i686 build rendered is inside its executable, byte for byte (the x86_64 tests
-# check ids, language and sizes of the same generated resource script).
+# The skin: every picture the i686 build rendered (each at 96 DPI as <id>.png, and for 144 and 192 DPI as
+# <id>-150.png and <id>-200.png) is inside its executable, byte for byte (the x86_64 tests check ids,
+# types, language and sizes of the same generated resource script).
 pictures=(build/i686/korvel_skin/*.png)
 python3 - "$exe32" "${pictures[@]}" <<'PY' || { echo "i686 Uninstall.exe lacks skin pictures" >&2; exit 1; }
 import sys
@@ -31,7 +32,9 @@ exe = open(sys.argv[1], "rb").read()
 missing = [p for p in sys.argv[2:] if open(p, "rb").read() not in exe]
 sys.exit(1 if missing or len(sys.argv) < 3 else 0)
 PY
-echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures"
+scaled=(build/i686/korvel_skin/*-*.png)
+echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures" \
+  "($(( ${#pictures[@]} - ${#scaled[@]} )) at 96 DPI, ${#scaled[@]} renderings for 144 and 192 DPI)"
 
 ctest --test-dir build/x64 -j2 --output-on-failure
 wine_done=$(date +%s)

@@ -29,6 +29,9 @@
 #                 chosen with arrows, reasons ticked, the product gone
 #   screen-reader the wizard read and driven through MSAA from another process
 #                 (msaa_probe.exe in <bin dir>): every window's elements, each button pressed by its name
+#   dpi144        the whole wizard on a 144-DPI screen (LogPixels of the prefix's user, put back after):
+#                 every window 1.5 times its size, controls at 1.5 times their places, pictures rendered
+#                 for the scale (compared with the SVG rendered at 1.5), texts 1.5 times as tall
 # Prints one line per check; exits non-zero at the first failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -80,7 +83,24 @@ uninstallers() { uninstaller_pids | wc -l; }
 cleanup() {
   local pid
   for pid in $(uninstaller_pids); do kill "$pid" 2>/dev/null; done
+  restore_dpi
   rm -rf "$work"
+}
+# The screen DPI of the prefix's user, as it was before a run changed it ("" when it was not set).
+saved_dpi=unset
+set_dpi() {
+  [ "$saved_dpi" = unset ] &&
+    saved_dpi=$(wine reg query 'HKCU\Control Panel\Desktop' /v LogPixels 2>/dev/null | tr -d '\r' | awk '/LogPixels/ {print $3}')
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+restore_dpi() {
+  [ "$saved_dpi" = unset ] && return 0
+  if [ -n "$saved_dpi" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$((saved_dpi))" /f >/dev/null 2>&1
+  else
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+  fi
+  saved_dpi=unset
 }
 trap cleanup EXIT
 
@@ -144,11 +164,15 @@ use_window() {
 }
 place() { drive geometry "$win" | awk '{print $1, $2}'; }
 
-# Checks that exactly card <checked> (0-based) of <count> cards at <top> is ticked in picture <png>.
+# A 96-DPI length at 144 DPI, rounded as the toolkit rounds (halves up).
+s() { echo $(( ($1 * 3 + 1) / 2 )); }
+# Checks that exactly card <checked> (0-based) of <count> cards at <top> is ticked in picture <png>
+# (at 144 DPI when <dpi> is 144: the card and the tick's place in it each scaled).
 cards_ticked() {
-  local png=$1 count=$2 top=$3 checked=$4 i x y
+  local png=$1 count=$2 top=$3 checked=$4 dpi=${5:-96} i x y
   for ((i = 0; i < count; i++)); do
     x=$((65 + (i % 2) * 235 + 190)) y=$((top + (i / 2) * 110 + 6))
+    [ "$dpi" -eq 144 ] && x=$(( $(s $((65 + (i % 2) * 235))) + $(s 190) )) y=$(( $(s $((top + (i / 2) * 110))) + $(s 6) ))
     if [ "$i" -eq "$checked" ]; then is_blue "$png" $x $y || fail "card $i is not ticked"
     else is_blue "$png" $x $y && fail "card $i is ticked as well as card $checked"; fi
   done
@@ -670,6 +694,87 @@ for r in json.load(sys.stdin):
   service reset '{}'
 }
 
+# Height and width of the bounding box of the light-blue caption pixels ("继续卸载") in a region <WxH+X+Y>.
+caption_extent() {
+  convert "$1" -crop "$2" +repage -depth 8 txt:- |
+    awk -F'[(),: ]+' 'NR > 1 { x = $1 + 0; y = $2 + 0; r = $3 + 0; g = $4 + 0; b = $5 + 0
+      if (b > 200 && g > 150 && r < 150) { if (!n++) { x0 = x1 = x; y0 = y1 = y }
+        if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y } }
+      END { if (n) print y1 - y0 + 1, x1 - x0 + 1; else print 0, 0 }'
+}
+# Root-mean-square difference (0-1) of two pictures of one size.
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+
+# The whole wizard on a 144-DPI screen. The 96-DPI main window first, for its caption's size.
+run_dpi144() {
+  install_product
+  start_wizard
+  use_window 542 468 "main window at 96 DPI" 60
+  grab "$win" "$work/main96.png"
+  local caption96 caption144
+  caption96=$(caption_extent "$work/main96.png" 96x35+320+418)
+  drive click "$win" 523 25
+  wait_no_uninstaller
+
+  set_dpi 144
+  start_wizard
+  use_window 813 702 "main window at 144 DPI (542 x 468 times 1.5)" 60
+  grab "$win" "$work/main.png"
+  cards_ticked "$work/main.png" 4 182 0 144
+  is_blue "$work/main.png" "$(s 468)" "$(s 435)" || fail "no blue 解决问题 at its scaled place"
+  ok "144 DPI: the main window is 813 x 702, cards at 1.5 times their places, the first ticked"
+  shot dpi144-main-window.png "$win"
+
+  # The remedy card's art (its texts and edges) against its SVG rendered at 1.5, and against the 96-DPI
+  # rendering stretched by 1.5 (what a system scaling the window's bitmap would show).
+  local svg=$root/resources/skin/309_card_beans.svg
+  rsvg-convert -w 2400 -h 162 "$svg" | convert - -crop 240x105+30+30 +repage "$work/sharp.png"
+  rsvg-convert -w 1600 -h 108 "$svg" | convert - -crop 200x108+0+0 +repage -filter Triangle -resize 300x162! \
+    -crop 240x105+30+30 +repage "$work/blurred.png"
+  convert "$work/main.png" -crop "240x105+$(( $(s 300) + 30 ))+$(( $(s 182) + 30 ))" +repage -alpha off "$work/card.png"
+  convert "$work/sharp.png" -background white -alpha remove "$work/sharp-flat.png"
+  convert "$work/blurred.png" -background white -alpha remove "$work/blurred-flat.png"
+  local sharp blurred
+  sharp=$(rmse "$work/card.png" "$work/sharp-flat.png") blurred=$(rmse "$work/card.png" "$work/blurred-flat.png")
+  awk -v s="$sharp" -v b="$blurred" 'BEGIN { exit !(s < 0.02 && s * 3 < b) }' ||
+    fail "the card is not the 1.5 rendering of its SVG: difference $sharp to it, $blurred to the stretched one"
+  ok "the second card is its SVG rendered at 1.5 (difference $sharp; $blurred to the stretched 96-DPI picture)"
+
+  caption144=$(caption_extent "$work/main.png" "$(s 96)x$(s 35)+$(s 320)+$(s 418)")
+  awk -v a="$caption96" -v b="$caption144" 'BEGIN { split(a, x, " "); split(b, y, " ")
+    exit !(x[1] > 5 && y[1] >= 1.3 * x[1] && y[1] <= 1.7 * x[1] && y[2] >= 1.3 * x[2] && y[2] <= 1.7 * x[2]) }' ||
+    fail "the caption 继续卸载 is $caption144 (height width) at 144 DPI, $caption96 at 96"
+  ok "the caption 继续卸载 is $caption144 pixels (height width) at 144 DPI, $caption96 at 96"
+
+  drive click "$win" "$(s $((300 + 99)))" "$(s $((292 + 54)))"
+  sleep 0.5
+  grab "$win" "$work/main2.png"
+  cards_ticked "$work/main2.png" 4 182 3 144
+  ok "a click on the fourth card's scaled place ticks only it"
+
+  drive click "$win" "$(s 368)" "$(s 435)"  # "继续卸载"
+  use_window 813 567 "leaving-reason window at 144 DPI"
+  drive click "$win" "$(s 38)" "$(s 125)"  # the first reason
+  sleep 0.5
+  shot dpi144-question-window.png "$win"
+  ok "继续卸载: the leaving-reason window is 813 x 567"
+  drive click "$win" "$(s 464)" "$(s 323)"  # "卸载"
+  use_window 813 383 "progress window at 144 DPI"
+  sleep 0.5
+  use_window 813 383 "progress window at 144 DPI"
+  grab_now "$win" "$work/progress.png"
+  [ -n "$shots" ] && cp "$work/progress.png" "$shots/dpi144-progress-window.png"
+  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
+  log_has "uninstall end callback" || fail "the engine did not end"
+  sleep 0.5
+  shot dpi144-completion-page.png "$win"
+  drive click "$win" "$(s 271)" "$(s 190)"  # "完成"
+  wait_no_uninstaller
+  [ -f "$install_unix/qalmex.exe" ] && fail "the product is still installed"
+  ok "the progress window is 813 x 383; 完成 at its scaled place ends the program, product gone"
+  restore_dpi
+}
+
 # A start-up box in an interactive run: <exe> <args> <picture>; the box is pressed and the program ends.
 startup_box() {
   local exe=$1 args=$2 picture=$3
@@ -837,6 +942,7 @@ for run in "${runs[@]}"; do
     events) run_events ;;
     keyboard) run_keyboard ;;
     screen-reader) run_screen_reader ;;
+    dpi144) run_dpi144 ;;
     *) fail "unknown run $run" ;;
   esac
 done

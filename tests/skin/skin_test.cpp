@@ -1,6 +1,8 @@
 // The skin as the program finds it: every picture of the image table is a "PNG" resource in Chinese
 // (Simplified), id = picture id, that GDI+ decodes at exactly the table's size; nothing else is in the
 // resource type; state frames differ from the normal frame; rounded and translucent parts carry alpha.
+// The same holds at each scale the build renders ("PNG150", "PNG200"), each frame the 96-DPI frame
+// scaled and rounded as the toolkit scales a control.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -36,6 +38,20 @@ constexpr Picture kTable[] = {
 
 const WORD kZhCn = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
 
+// The renderings the program carries: the resource type of each DPI.
+struct Scale {
+    const wchar_t* type;
+    int dpi;
+};
+constexpr Scale kScales[] = {{L"PNG", 96}, {L"PNG150", 144}, {L"PNG200", 192}};
+
+// A 96-DPI length at `dpi`, halves rounded up.
+int Scaled(int length, int dpi) { return (length * dpi * 2 + 96) / (2 * 96); }
+
+// The size of a picture's strip at a scale: whole frames side by side.
+int StripWidth(const Picture& p, int dpi) { return p.frames * Scaled(p.width / p.frames, dpi); }
+int StripHeight(const Picture& p, int dpi) { return Scaled(p.height, dpi); }
+
 class GdiplusSession {
 public:
     GdiplusSession() {
@@ -63,9 +79,9 @@ struct Pixels {
     UINT32 At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
 };
 
-Pixels DecodePng(HMODULE module, int id) {
+Pixels DecodePng(HMODULE module, int id, const wchar_t* type = L"PNG") {
     Pixels out;
-    HRSRC info = FindResourceExW(module, L"PNG", MAKEINTRESOURCEW(id), kZhCn);
+    HRSRC info = FindResourceExW(module, type, MAKEINTRESOURCEW(id), kZhCn);
     if (!info) return out;
     const DWORD size = SizeofResource(module, info);
     HGLOBAL res = LoadResource(module, info);
@@ -101,10 +117,10 @@ Pixels DecodePng(HMODULE module, int id) {
     return out;
 }
 
-std::set<int> PngResourceIds(HMODULE module) {
+std::set<int> PngResourceIds(HMODULE module, const wchar_t* type = L"PNG") {
     std::set<int> ids;
     EnumResourceNamesW(
-        module, L"PNG",
+        module, type,
         [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
             if (IS_INTRESOURCE(name)) reinterpret_cast<std::set<int>*>(param)->insert(LOWORD(name));
             return TRUE;
@@ -135,6 +151,20 @@ void ExpectWholeTable(HMODULE module) {
     }
 }
 
+void ExpectWholeTableAtEachScale(HMODULE module) {
+    GdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.Ok());
+    for (const Scale& scale : kScales) {
+        if (scale.dpi == 96) continue;  // the table's own sizes, above
+        for (const Picture& p : kTable) {
+            SCOPED_TRACE("picture " + std::to_string(p.id) + " at " + std::to_string(scale.dpi));
+            const Pixels pixels = DecodePng(module, p.id, scale.type);
+            EXPECT_EQ(pixels.width, StripWidth(p, scale.dpi));
+            EXPECT_EQ(pixels.height, StripHeight(p, scale.dpi));
+        }
+    }
+}
+
 // Distinct pixels between frame `frame` and frame 0 of a strip cut as the toolkit cuts it.
 int FramePixelsDiffering(const Pixels& pixels, int frames, int frame) {
     const int frameWidth = pixels.width / frames;
@@ -155,6 +185,30 @@ TEST(SkinTest, UninstallerCarriesEveryPictureAtItsSize) {
     ScopedModule module = LoadUninstallerResources();
     ASSERT_TRUE(module) << GetLastError();
     ExpectWholeTable(module.get());
+}
+
+TEST(SkinTest, EveryPictureDecodesAtEachScaleFromThisBinaryAndTheUninstaller) {
+    ExpectWholeTableAtEachScale(GetModuleHandleW(nullptr));
+    ScopedModule module = LoadUninstallerResources();
+    ASSERT_TRUE(module) << GetLastError();
+    ExpectWholeTableAtEachScale(module.get());
+}
+
+TEST(SkinTest, EachScaleCarriesExactlyTheTableInChinese) {
+    std::set<int> expected;
+    for (const Picture& p : kTable) expected.insert(p.id);
+    ScopedModule module = LoadUninstallerResources();
+    ASSERT_TRUE(module);
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    for (const Scale& scale : kScales) {
+        SCOPED_TRACE(std::to_string(scale.dpi));
+        EXPECT_EQ(PngResourceIds(GetModuleHandleW(nullptr), scale.type), expected);
+        EXPECT_EQ(PngResourceIds(module.get(), scale.type), expected);
+        for (const Picture& p : kTable) {
+            EXPECT_NE(FindResourceExW(nullptr, scale.type, MAKEINTRESOURCEW(p.id), kZhCn), nullptr) << p.id;
+            EXPECT_EQ(FindResourceExW(nullptr, scale.type, MAKEINTRESOURCEW(p.id), english), nullptr) << p.id;
+        }
+    }
 }
 
 TEST(SkinTest, PngResourcesAreExactlyTheTable) {
@@ -179,12 +233,15 @@ TEST(SkinTest, PicturesAreFiledInChineseOnly) {
 TEST(SkinTest, EveryStateFrameDiffersFromTheNormalFrame) {
     GdiplusSession gdiplus;
     ASSERT_TRUE(gdiplus.Ok());
-    for (const Picture& p : kTable) {
-        if (p.frames == 1) continue;
-        const Pixels pixels = DecodePng(nullptr, p.id);
-        ASSERT_EQ(pixels.width, p.width) << p.id;
-        for (int frame = 1; frame < p.frames; ++frame)
-            EXPECT_GT(FramePixelsDiffering(pixels, p.frames, frame), 0) << "picture " << p.id << " frame " << frame;
+    for (const Scale& scale : kScales) {
+        for (const Picture& p : kTable) {
+            if (p.frames == 1) continue;
+            const Pixels pixels = DecodePng(nullptr, p.id, scale.type);
+            ASSERT_EQ(pixels.width, scale.dpi == 96 ? p.width : StripWidth(p, scale.dpi)) << p.id;
+            for (int frame = 1; frame < p.frames; ++frame)
+                EXPECT_GT(FramePixelsDiffering(pixels, p.frames, frame), 0)
+                    << "picture " << p.id << " at " << scale.dpi << " frame " << frame;
+        }
     }
 }
 
@@ -212,13 +269,17 @@ TEST(SkinTest, RoundedAndTranslucentPartsCarryAlpha) {
         {305, 0, 0, 255, 255, "the opaque main background"},
         {300, 271, 200, 255, 255, "the opaque window body"},
     };
-    for (const Probe& probe : probes) {
-        SCOPED_TRACE(std::to_string(probe.id) + ": " + probe.what);
-        const Pixels pixels = DecodePng(nullptr, probe.id);
-        ASSERT_GT(pixels.width, probe.x);
-        ASSERT_GT(pixels.height, probe.y);
-        const int alpha = Alpha(pixels.At(probe.x, probe.y));
-        EXPECT_GE(alpha, probe.minAlpha);
-        EXPECT_LE(alpha, probe.maxAlpha);
+    // Each probe at each scale, its place scaled with the picture.
+    for (const Scale& scale : kScales) {
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(std::to_string(probe.id) + " at " + std::to_string(scale.dpi) + ": " + probe.what);
+            const Pixels pixels = DecodePng(nullptr, probe.id, scale.type);
+            const int x = Scaled(probe.x, scale.dpi), y = Scaled(probe.y, scale.dpi);
+            ASSERT_GT(pixels.width, x);
+            ASSERT_GT(pixels.height, y);
+            const int alpha = Alpha(pixels.At(x, y));
+            EXPECT_GE(alpha, probe.minAlpha);
+            EXPECT_LE(alpha, probe.maxAlpha);
+        }
     }
 }

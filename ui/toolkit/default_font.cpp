@@ -47,9 +47,10 @@ std::wstring CDefaultFontFace::FaceForFlags(int found) {
     return std::wstring();
 }
 
-HFONT CDefaultFontFace::GetHFont() {
-    if (!m_font)
-        m_font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_face.c_str());
-    return m_font;
+HFONT CDefaultFontFace::GetHFont(UINT dpi) {
+    HFONT& font = m_fonts[dpi];
+    if (!font)
+        font = CreateFontW(-MulDiv(12, int(dpi), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_face.c_str());
+    return font;
 }

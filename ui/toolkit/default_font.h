@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "base/singleton.h"
@@ -16,8 +17,8 @@ public:
     CDefaultFontFace& operator=(const CDefaultFontFace&) = delete;
 
     const std::wstring& GetFaceName() const { return m_face; }
-    // 12-pixel GB2312 font of the face, made on first use and kept until the process ends.
-    HFONT GetHFont();
+    // 12-pixel GB2312 font of the face (scaled to `dpi`), made on first use and kept until the process ends.
+    HFONT GetHFont(UINT dpi = 96);
     int FoundFlags() const { return m_found; }
 
     // The face of the lowest flag in `found` (bits as in the list above); empty for 0.
@@ -29,5 +30,5 @@ private:
 
     std::wstring m_face;
     int m_found = 0;
-    HFONT m_font = nullptr;
+    std::map<UINT, HFONT> m_fonts;  // by DPI
 };

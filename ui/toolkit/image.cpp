@@ -51,6 +51,34 @@ bool CImage::LoadFromFile(const std::wstring& path) {
     return IsValid();
 }
 
+bool CImage::ScaleFrom(const CImage& source, int frameWidth, int height) {
+    Reset();
+    const int frames = m_frames > 0 ? m_frames : 1;
+    if (!source.IsValid() || frameWidth <= 0 || height <= 0) return false;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(frameWidth * frames, height, PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return false;
+    {
+        Gdiplus::Graphics graphics(bitmap.get());
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        // Mirrored wrapping: the resampling kernel past a frame's edge reads the frame itself, not
+        // transparency or the neighbouring frame.
+        Gdiplus::ImageAttributes wrap;
+        wrap.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        const int sourceFrameWidth = source.GetFrameWidth();
+        for (int frame = 0; frame < frames; ++frame) {
+            Gdiplus::Rect dst(frame * frameWidth, 0, frameWidth, height);
+            graphics.DrawImage(source.Bitmap(), dst, frame * sourceFrameWidth, 0, sourceFrameWidth, source.GetHeight(),
+                               Gdiplus::UnitPixel, &wrap);
+        }
+    }
+    m_bitmap = std::move(bitmap);
+    m_width = static_cast<int>(m_bitmap->GetWidth());
+    m_height = static_cast<int>(m_bitmap->GetHeight());
+    return IsValid();
+}
+
 bool CImage::IsValid() const { return m_bitmap && m_bitmap->GetWidth() != 0 && m_bitmap->GetHeight() != 0; }
 
 void CImage::Draw(HDC hdc, int x, int y, int cx, int cy, int frame) const {

@@ -15,6 +15,9 @@ public:
     // Decodes a resource (module null: the executable) of the given type; true when the image is valid.
     bool LoadFromResource(UINT resourceId, HMODULE module, const wchar_t* type);
     bool LoadFromFile(const std::wstring& path);
+    // This picture made from `source` (with this picture's frame count) at `frameWidth` x `height` per
+    // frame, each frame resampled on its own (high-quality bicubic) so that no frame bleeds into the next.
+    bool ScaleFrom(const CImage& source, int frameWidth, int height);
 
     void SetFrameCount(int frames) { m_frames = frames; }
     int GetFrameCount() const { return m_frames; }

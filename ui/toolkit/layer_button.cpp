@@ -2,7 +2,9 @@
 
 #include <oleacc.h>
 
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/image.h"
+#include "ui/toolkit/skin_resources.h"
 
 void CLayerButtonCtrl::Draw(HDC hdc) {
     if (m_strip)
@@ -43,6 +45,11 @@ BOOL CLayerButtonCtrl::DoDefaultAction() {
     return TRUE;
 }
 
+void CLayerButtonCtrl::OnDpiChanged(UINT dpi) {
+    if (CSkinResources* skin = CSkinResources::Instance()) m_strip = skin->ImageAtDpi(m_strip, dpi);
+    CLayerControlBase::OnDpiChanged(dpi);
+}
+
 void CLayerCheckboxCtrl::SetCheck(BOOL checked, BOOL redraw) {
     if (m_checked == checked) return;
     m_checked = checked;
@@ -76,7 +83,7 @@ void CLayerCheckboxCtrl::Draw(HDC hdc) {
         m_strip->Draw(hdc, m_rect.left, y, frameWidth, height, StateIndex() + (m_checked ? 4 : 0));
     }
     RECT textRect = m_rect;
-    textRect.left = m_rect.left + frameWidth + 5;
+    textRect.left = m_rect.left + frameWidth + Dpi::Scale(5, m_dpi);
     DrawOwnText(hdc, textRect);
 }
 

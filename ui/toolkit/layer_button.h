@@ -22,6 +22,7 @@ public:
     long GetAccessibleRole() override;
     std::wstring GetDefaultAction() override { return AccessibleAction::kPress; }
     BOOL DoDefaultAction() override;
+    void OnDpiChanged(UINT dpi) override;
 
 protected:
     explicit CLayerButtonCtrl(int kind) : CLayerControlBase(kind) { m_dragThrough = FALSE; }

@@ -1,6 +1,8 @@
 #include "ui/toolkit/layer_control.h"
 
 #include <oleacc.h>
+#include "ui/toolkit/dpi.h"
+#include "ui/toolkit/skin_resources.h"
 
 void CLayerControlBase::SetPage(int page, BOOL redraw) {
     if (m_page == page) return;
@@ -114,6 +116,7 @@ void CLayerControlBase::WindowToLocalPoint(POINT* pt) {
 BOOL CLayerControlBase::Create(HWND hwnd, ILayerWindow* host, int id, const RECT& rect, int layoutFlags) {
     m_hwnd = hwnd;
     m_host = host;
+    m_dpi = host ? host->GetDpi() : Dpi::kDesign;
     SetID(id);
     m_rect = rect;
     m_layoutFlags = layoutFlags;
@@ -123,6 +126,17 @@ BOOL CLayerControlBase::Create(HWND hwnd, ILayerWindow* host, int id, const RECT
 
 BOOL CLayerControlBase::Create(HWND hwnd, ILayerWindow* host, int id, int x, int y, int cx, int cy, int layoutFlags) {
     return Create(hwnd, host, id, RECT{x, y, x + cx, y + cy}, layoutFlags);
+}
+
+BOOL CLayerControlBase::CreateScaled(HWND hwnd, ILayerWindow* host, int id, const RECT& logical) {
+    return Create(hwnd, host, id, Dpi::ScaleRect(logical, host ? host->GetDpi() : Dpi::kDesign));
+}
+
+void CLayerControlBase::OnDpiChanged(UINT dpi) {
+    if (dpi == m_dpi) return;
+    SetRect(Dpi::RescaleRect(m_rect, m_dpi, dpi), FALSE);
+    if (CSkinResources* skin = CSkinResources::Instance()) m_font = skin->FontAtDpi(m_font, dpi);
+    m_dpi = dpi;
 }
 
 void CLayerControlBase::StartTimer(UINT ms) {

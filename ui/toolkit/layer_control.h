@@ -96,6 +96,9 @@ public:
     virtual long GetAccessibleState() = 0;
     virtual std::wstring GetDefaultAction() = 0;
     virtual BOOL DoDefaultAction() = 0;
+    // The window moved to a screen of another DPI: rectangle, pictures and fonts follow (a group's
+    // children too).
+    virtual void OnDpiChanged(UINT dpi) = 0;
     virtual ~ILayerControl() = default;
 };
 
@@ -169,10 +172,15 @@ public:
     long GetAccessibleState() override;
     std::wstring GetDefaultAction() override;
     BOOL DoDefaultAction() override;
+    void OnDpiChanged(UINT dpi) override;
 
     // Every control is created this way before a group adopts it. Always 1.
     BOOL Create(HWND hwnd, ILayerWindow* host, int id, const RECT& rect, int layoutFlags = 0);
     BOOL Create(HWND hwnd, ILayerWindow* host, int id, int x, int y, int cx, int cy, int layoutFlags = 0);
+    // The same from a rectangle in 96-DPI pixels, scaled to the host window's DPI: how the windows make
+    // their controls from their tables.
+    BOOL CreateScaled(HWND hwnd, ILayerWindow* host, int id, const RECT& logical);
+    UINT Dpi() const { return m_dpi; }
 
     // A control timer under the control's id (shared with any control of the same id).
     void StartTimer(UINT ms);
@@ -229,4 +237,5 @@ protected:
     HCURSOR m_cursor = nullptr;
     BOOL m_tabStop = TRUE;
     std::wstring m_accessibleName;
+    UINT m_dpi = 96;
 };

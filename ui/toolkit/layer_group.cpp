@@ -51,6 +51,11 @@ void CLayerControlGroup::OnRectChanged(int left, int top, int right, int bottom)
     m_rect = RECT{left, top, right, bottom};
 }
 
+void CLayerControlGroup::OnDpiChanged(UINT dpi) {
+    for (ILayerControl* child : m_children) child->OnDpiChanged(dpi);
+    CLayerControlBase::OnDpiChanged(dpi);
+}
+
 void CLayerControlGroup::OnTimer(UINT id) {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         ILayerControl* child = *it;

@@ -16,6 +16,7 @@ public:
     void OnRectChanged(int left, int top, int right, int bottom) override;
     void OnTimer(UINT id) override;
     void Draw(HDC hdc) override;
+    void OnDpiChanged(UINT dpi) override;
 
     // Adopts `child` on top; a duplicated id stays indexed to the first child that used it.
     virtual void AddChild(ILayerControl* child);

@@ -35,6 +35,8 @@ public:
     // A control's state or value changed (a WinEvent such as EVENT_OBJECT_STATECHANGE): the window tells
     // its screen-reader clients. Hosts without an accessible object ignore it.
     virtual void OnAccessibleEvent(DWORD event, ILayerControl* control) {}
+    // The DPI the window is shown at; its controls' rectangles, pictures and fonts are made for it.
+    virtual UINT GetDpi() { return 96; }
 
 protected:
     ~ILayerWindow() = default;

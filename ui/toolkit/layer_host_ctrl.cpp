@@ -30,7 +30,7 @@ void CLayerCtrl::SetEnabled(BOOL enabled, BOOL redraw) {
 
 void CLayerCtrl::OnRectChanged(int, int, int, int) { MoveHosted(); }
 
-void CLayerCtrl::Draw(HDC hdc) { m_layout.Draw(hdc, m_image, m_rect); }
+void CLayerCtrl::Draw(HDC hdc) { m_layout.Draw(hdc, m_image, m_rect, m_dpi); }
 
 void CLayerCtrl::ShowHosted(bool show) {
     if (m_hosted) ShowWindow(m_hosted, show ? SW_SHOW : SW_HIDE);

@@ -2,7 +2,9 @@
 
 #include <oleacc.h>
 
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/image.h"
+#include "ui/toolkit/skin_resources.h"
 
 void CLayerLabelCtrl::Draw(HDC hdc) { DrawOwnText(hdc, m_rect); }
 
@@ -15,10 +17,10 @@ long CLayerLabelCtrl::GetAccessibleRole() { return m_clickable ? ROLE_SYSTEM_LIN
 
 long CLayerImageCtrl::GetAccessibleRole() { return m_clickable ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_GRAPHIC; }
 
-void PictureLayout::Draw(HDC hdc, const CImage* image, const RECT& rect) const {
+void PictureLayout::Draw(HDC hdc, const CImage* image, const RECT& rect, UINT dpi) const {
     if (!image || !image->IsValid()) return;
     if (mode == 1) {
-        DrawImageNineGrid(hdc, image, rect, centre);
+        DrawImageNineGrid(hdc, image, rect, Dpi::ScaleRect(centre, dpi));
         return;
     }
     int w = image->GetWidth(), h = image->GetHeight();
@@ -55,8 +57,14 @@ void CLayerImageCtrl::SetNineGrid(const RECT& centre) {
 }
 
 void CLayerImageCtrl::Draw(HDC hdc) {
-    m_layout.Draw(hdc, m_image, m_rect);
+    m_layout.Draw(hdc, m_image, m_rect, m_dpi);
     DrawOwnText(hdc, m_rect);
+}
+
+void CLayerImageCtrl::OnDpiChanged(UINT dpi) {
+    // A picture of its own (from a file) has no other sizes.
+    if (!m_ownImage && CSkinResources::Instance()) m_image = CSkinResources::Instance()->ImageAtDpi(m_image, dpi);
+    CLayerControlBase::OnDpiChanged(dpi);
 }
 
 void CLayerImageCtrl::OnLButtonUp(UINT, int, int, BOOL&) {

@@ -16,11 +16,11 @@ public:
 };
 
 // How a control with a picture draws it: 0 the whole picture at its own size centred in the rectangle,
-// 1 a nine-grid over the rectangle.
+// 1 a nine-grid over the rectangle, `centre` in the picture's 96-DPI pixels (scaled to `dpi` to draw).
 struct PictureLayout {
     int mode = 0;
     RECT centre = {};
-    void Draw(HDC hdc, const CImage* image, const RECT& rect) const;
+    void Draw(HDC hdc, const CImage* image, const RECT& rect, UINT dpi) const;
 };
 
 // A picture (shared from the skin, or loaded from a file and then owned), optionally with a text.
@@ -39,6 +39,7 @@ public:
     void Draw(HDC hdc) override;
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
     long GetAccessibleRole() override;
+    void OnDpiChanged(UINT dpi) override;
 
 private:
     PictureLayout m_layout;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/image.h"
+#include "ui/toolkit/skin_resources.h"
 
 namespace {
 double Fraction(unsigned long long pos, unsigned long long range) {
@@ -41,6 +42,14 @@ long CLayerProgress::GetAccessibleRole() { return ROLE_SYSTEM_PROGRESSBAR; }
 std::wstring CLayerProgress::GetAccessibleValue() {
     int percent = m_range == 0 ? 0 : static_cast<int>(double(std::min(m_pos, m_range)) * 100.0 / double(m_range));
     return std::to_wstring(percent) + L"%";
+}
+
+void CLayerProgress::OnDpiChanged(UINT dpi) {
+    if (CSkinResources* skin = CSkinResources::Instance()) {
+        m_background = skin->ImageAtDpi(m_background, dpi);
+        m_bar = skin->ImageAtDpi(m_bar, dpi);
+    }
+    CLayerControlBase::OnDpiChanged(dpi);
 }
 
 int CLayerProgress::BarWidth(int width, unsigned long long pos, unsigned long long range) {

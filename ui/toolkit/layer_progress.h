@@ -20,6 +20,7 @@ public:
     long GetAccessibleRole() override;
     // The position as a whole percentage of the range, "42%".
     std::wstring GetAccessibleValue() override;
+    void OnDpiChanged(UINT dpi) override;
 
     // Width of the bar in a control `width` pixels wide.
     static int BarWidth(int width, unsigned long long pos, unsigned long long range);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "ui/toolkit/default_font.h"
 #include "ui/toolkit/draw.h"
 
 namespace {
@@ -47,6 +48,31 @@ private:
     HDC m_dc = nullptr;
     HGDIOBJ m_old = nullptr;
 };
+
+// WM_DPICHANGED (winuser.h of Windows 8.1 and later).
+constexpr UINT kDpiChangedMessage = 0x02E0;
+
+struct ChildRescale {
+    HWND parent;
+    UINT from, to;
+};
+
+// A native child (an edit box) moves and grows with its window, in the default face at the new DPI.
+BOOL CALLBACK RescaleChild(HWND child, LPARAM param) {
+    const auto* rescale = reinterpret_cast<const ChildRescale*>(param);
+    if (GetParent(child) != rescale->parent) return TRUE;
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, rescale->parent, reinterpret_cast<POINT*>(&rect), 2);
+    rect = Dpi::RescaleRect(rect, rescale->from, rescale->to);
+    SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CDefaultFontFace* fonts = CDefaultFontFace::Instance();
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+    if (fonts && font && font == fonts->GetHFont(rescale->from))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont(rescale->to)), TRUE);
+    return TRUE;
+}
 
 using UpdateLayeredWindowIndirectFn = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
 
@@ -185,6 +211,9 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             // A press in an edit box ends keyboard use as a press on the window does.
             if (LOWORD(wParam) == WM_LBUTTONDOWN) SetFocusedControl(nullptr);
             return false;
+        case kDpiChangedMessage:
+            OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return true;
         case WM_THEMECHANGED:
             if (IsLayered()) {
                 m_backgroundStale = TRUE;
@@ -198,10 +227,26 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
 
 void CLayerWindowBase::OnCreate() {
     m_mouseOutside = TRUE;
+    m_dpi = Dpi::ForWindow(Handle());
     RECT client = {};
     GetClientRect(Handle(), &client);
     m_root->Create(Handle(), this, -1, client);
     OnInitLayer();
+    InvalidateLayer(nullptr, TRUE);
+}
+
+// Another monitor's DPI: everything is remade for it, then the window takes the rectangle the system
+// suggests (the same logical size at the new DPI, under the pointer).
+void CLayerWindowBase::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    if (dpi == 0 || dpi == m_dpi) return;
+    const UINT old = m_dpi;
+    m_dpi = dpi;
+    m_root->OnDpiChanged(dpi);
+    ChildRescale rescale = {Handle(), old, dpi};
+    EnumChildWindows(Handle(), RescaleChild, reinterpret_cast<LPARAM>(&rescale));
+    OnLayerDpiChanged(dpi);
+    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateLayer(nullptr, TRUE);
 }
 

@@ -8,6 +8,7 @@
 
 #include "ui/toolkit/accessible.h"
 #include "ui/toolkit/layer_group.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/layer_host.h"
 #include "ui/toolkit/window_impl.h"
 
@@ -36,6 +37,7 @@ public:
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
     void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
+    UINT GetDpi() override { return m_dpi; }
 
     CLayerControlRootView* RootView() { return m_root.get(); }
     bool IsLayered() const { return (m_exStyle & WS_EX_LAYERED) != 0; }
@@ -44,6 +46,8 @@ public:
     void SetDragByBackground(BOOL drag) { m_dragByBackground = drag; }
     void SetTextAntialiased(BOOL on) { m_antialiasText = on; }
     HWND TooltipWindow() const { return m_tooltip; }
+    // A length in 96-DPI pixels at this window's DPI (window sizes and places of the windows' tables).
+    int Scaled(int logical) const { return Dpi::Scale(logical, m_dpi); }
     size_t RunningTimerCount() const { return m_timers.size(); }
 
     // Keyboard. Tab and Shift+Tab move the focus through the focus stops in reading order (top to
@@ -105,6 +109,8 @@ protected:
     virtual void DrawLayerControls(HDC hdc, const RECT& client);
     virtual void OnLayerPostPaint(HDC hdc, const RECT& client) {}
     virtual void TrackLayerMouse();
+    // After the controls and native children followed a new DPI, before the window takes its new rectangle.
+    virtual void OnLayerDpiChanged(UINT dpi) {}
 
 private:
     void OnCreate();
@@ -112,6 +118,7 @@ private:
     LRESULT OnNcHitTest(LPARAM lParam);
     void OnPaint(HDC target);
     void OnPrintClient(HDC target);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnLayerInvalidate(RECT* rect);
     void RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateCaptionPress(bool down, bool& pressed, bool& released, WPARAM button);
@@ -162,6 +169,7 @@ private:
     HWND m_focusChain = nullptr;
     COLORREF m_focusMarkColor = 0;
     CAccessibleHost m_accessible;
+    UINT m_dpi = Dpi::kDesign;
 };
 
 // Binds a window class (its own generated "ATL:%p" name, or T::WndClassName() when T gives one) and an

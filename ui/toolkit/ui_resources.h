@@ -1,8 +1,9 @@
 #pragma once
 #include <windows.h>
 
-// GDI+ and the skin for the lifetime of the object: starts GDI+ and registers the skin's pictures and
-// fonts; at the end releases them, then shuts GDI+ down. Made once, before the first window.
+// GDI+ and the skin for the lifetime of the object: declares the process DPI aware, starts GDI+ and
+// registers the skin's pictures and fonts; at the end releases them, then shuts GDI+ down. Made once,
+// before the first window.
 class UiResources {
 public:
     UiResources();

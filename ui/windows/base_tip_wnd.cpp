@@ -28,18 +28,17 @@ void CBaseTipWnd::ShowWnd() {
 void CBaseTipWnd::OnInitLayer() {
     RECT anchor = {};
     if (m_anchorWnd) GetWindowRect(m_anchorWnd, &anchor);
-    SetWindowPos(Handle(), nullptr, anchor.left, anchor.top, m_width, m_height, SWP_NOREDRAW | SWP_NOZORDER);
+    SetWindowPos(Handle(), nullptr, anchor.left, anchor.top, Scaled(m_width), Scaled(m_height),
+                 SWP_NOREDRAW | SWP_NOZORDER);
 
     using namespace TipControls;
     CLayerControlGroup* root = RootView();
-    RECT client = {};
-    GetClientRect(Handle(), &client);
-    const int right = client.right;
-    AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
+    const int right = m_width;
+    AddGroup(this, root, NextDecorativeId(), 0, 0, m_width, m_height, RGB(255, 255, 255));
     SetDefaultControls({TipIds::kContinue});
     SetCancelControl(TipIds::kClose);
     CLayerImageCtrl* background =
-        AddPicture(this, root, TipIds::kBackground, 0, 0, client.right, client.bottom, Skin::kImageWindowBackground);
+        AddPicture(this, root, TipIds::kBackground, 0, 0, m_width, m_height, Skin::kImageWindowBackground);
     background->SetNineGrid(Skin::kBackgroundCentre);
     AddButton(this, root, TipIds::kClose, right - 28, 16, 18, 18, Skin::kImageClose)->SetAccessibleName(L"关闭");
     AddButton(this, root, TipIds::kMinimize, right - 60, 22, 20, 6, Skin::kImageMinimize)->SetAccessibleName(L"最小化");
@@ -77,7 +76,7 @@ void CBaseTipWnd::StartProduct(const wchar_t* parameters) {
 
 void CBaseTipWnd::ResizeTip(int height, const RECT& centre) {
     m_height = height;
-    SetWindowPos(Handle(), nullptr, 0, 0, m_width, height, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(Handle(), nullptr, 0, 0, Scaled(m_width), Scaled(height), SWP_NOZORDER | SWP_NOMOVE);
     RECT client = {};
     GetClientRect(Handle(), &client);
     if (auto* background = static_cast<CLayerImageCtrl*>(RootView()->FindChild(TipIds::kBackground))) {
@@ -90,7 +89,7 @@ void CBaseTipWnd::PlaceOverBody(HWND form) {
     if (!form || !IsWindow(form)) return;
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
-    SetWindowPos(form, nullptr, rect.left + 1, rect.top + kBodyTop, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    SetWindowPos(form, nullptr, rect.left + Scaled(1), rect.top + Scaled(kBodyTop), 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
 
 void CBaseTipWnd::ChainForm(CLayerWindowBase* form) {

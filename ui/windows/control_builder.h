@@ -10,6 +10,7 @@
 
 // Builds the wizard windows' controls from their tables: each control is created for the host window,
 // given its skin picture, font and text, and adopted by `parent` (the root view or a group), which owns it.
+// Rectangles are in 96-DPI pixels; controls, pictures and fonts are made for the host window's DPI.
 class CControlBuilder {
 public:
     CControlBuilder(ILayerWindow* host, CLayerControlGroup* parent) : m_host(host), m_parent(parent) {}

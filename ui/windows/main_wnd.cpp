@@ -80,7 +80,7 @@ void CMainWnd::OnInitLayer() {
     if (UninstallFeedbackConfig* options = FeedbackConfig())
         options->GetFeedback(&m_remedies, m_silent ? 0 : UninstallFeedbackConfig::kWaitMs);
     const int height = m_remedies.size() < 3 ? kShortHeight : kTallHeight;
-    SetWindowPos(Handle(), nullptr, 0, 0, kWidth, height, SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(Handle(), nullptr, 0, 0, Scaled(kWidth), Scaled(height), SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE);
     BuildControls(height);
     BuildCards();
     SetDefaultControls({kSolve});

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
 #include "ui/windows/window_place.h"
@@ -83,12 +84,13 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(m_hwnd, &paint);
-            if (m_surfaceDc) BitBlt(dc, 0, 0, kWidth, kHeight, m_surfaceDc, 0, 0, SRCCOPY);
+            if (m_surfaceDc) BitBlt(dc, 0, 0, m_size.cx, m_size.cy, m_surfaceDc, 0, 0, SRCCOPY);
             EndPaint(m_hwnd, &paint);
             return TRUE;
         }
         case WM_PRINTCLIENT:
-            if (m_surfaceDc) BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, kWidth, kHeight, m_surfaceDc, 0, 0, SRCCOPY);
+            if (m_surfaceDc)
+                BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, m_size.cx, m_size.cy, m_surfaceDc, 0, 0, SRCCOPY);
             return TRUE;
         case WM_ERASEBKGND:
             SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 1);
@@ -171,11 +173,13 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CMessageBox::OnInitDialog() {
     LONG_PTR exStyle = GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE);
     if (!(exStyle & WS_EX_TOOLWINDOW)) SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, exStyle | WS_EX_TOOLWINDOW);
-    SetWindowPos(m_hwnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOMOVE);
+    m_dpi = Dpi::ForWindow(m_hwnd);
+    m_size = {Dpi::Scale(kWidth, m_dpi), Dpi::Scale(kHeight, m_dpi)};
+    SetWindowPos(m_hwnd, nullptr, 0, 0, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOMOVE);
 
     HDC dialogDc = GetDC(m_hwnd);
     m_surfaceDc = CreateCompatibleDC(dialogDc);
-    m_surface = CreateCompatibleBitmap(dialogDc, kWidth, kHeight);
+    m_surface = CreateCompatibleBitmap(dialogDc, m_size.cx, m_size.cy);
     ReleaseDC(m_hwnd, dialogDc);
     if (m_surfaceDc && m_surface) m_oldSurface = SelectObject(m_surfaceDc, m_surface);
 
@@ -193,8 +197,7 @@ void CMessageBox::OnInitDialog() {
 }
 
 void CMessageBox::BuildControls() {
-    RECT client = {};
-    GetClientRect(m_hwnd, &client);
+    const RECT client = {0, 0, kWidth, kHeight};
     const int right = client.right, bottom = client.bottom;
     CControlBuilder add(this, m_root.get());
     add.Picture(0, client, Skin::kImageDialogBackground);
@@ -226,7 +229,7 @@ LRESULT CMessageBox::SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CMessageBox::InvalidateLayer(RECT* heapRect, BOOL) {
     delete heapRect;
     if (!m_surfaceDc) return;
-    RECT client = {0, 0, kWidth, kHeight};
+    RECT client = {0, 0, m_size.cx, m_size.cy};
     FillRect(m_surfaceDc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     m_root->Draw(m_surfaceDc);
     InvalidateRect(m_hwnd, nullptr, TRUE);

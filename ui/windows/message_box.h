@@ -45,6 +45,7 @@ public:
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
     void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
+    UINT GetDpi() override { return m_dpi; }
 
 private:
     // IAccessibleSource
@@ -65,6 +66,8 @@ private:
     HBITMAP m_surface = nullptr;
     HGDIOBJ m_oldSurface = nullptr;
     BOOL m_mouseOutside = TRUE;
+    UINT m_dpi = 96;
+    SIZE m_size = {kWidth, kHeight};  // at m_dpi
     int m_type;
     int m_primaryResult = 0;
     int m_secondaryResult = 0;

@@ -26,10 +26,8 @@ void Report(const wchar_t* action) {
 void PhoneInputWnd::OnInitLayer() {
     using namespace TipControls;
     CLayerControlGroup* root = RootView();
-    RECT client = {};
-    GetClientRect(Handle(), &client);
-    AddGroup(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, RGB(255, 255, 255));
-    AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImagePhoneForm);
+    AddGroup(this, root, NextDecorativeId(), 0, 0, FormWidth(), FormHeight(), RGB(255, 255, 255));
+    AddPicture(this, root, NextDecorativeId(), 0, 0, FormWidth(), FormHeight(), Skin::kImagePhoneForm);
     CLayerButtonCtrl* phoneArea =
         AddButton(this, root, kPhoneArea, kPhoneField.left, kPhoneField.top, kFieldWidth, kFieldHeight, -1);
     CLayerButtonCtrl* codeArea =

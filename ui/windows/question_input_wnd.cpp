@@ -21,9 +21,7 @@ ContactCheck CheckContact(const std::wstring& phone, const std::wstring& weixin,
 void QuestionInputWnd::OnInitLayer() {
     using namespace TipControls;
     CLayerControlGroup* root = RootView();
-    RECT client = {};
-    GetClientRect(Handle(), &client);
-    AddPicture(this, root, NextDecorativeId(), 0, 0, client.right, client.bottom, Skin::kImageContactForm);
+    AddPicture(this, root, NextDecorativeId(), 0, 0, FormWidth(), FormHeight(), Skin::kImageContactForm);
     CLayerButtonCtrl* areas[] = {AddButton(this, root, kPhoneArea, 130, 155, 278, 40, -1),
                                  AddButton(this, root, kWeixinArea, 130, 210, 278, 40, -1),
                                  AddButton(this, root, kQqArea, 130, 265, 278, 40, -1),

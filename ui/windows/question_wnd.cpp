@@ -71,10 +71,10 @@ void CQuestionWnd::BuildControls() {
 
     const RECT frameCentre = {3, 10, 7, 20};
     add.Picture(0, CControlBuilder::At(30, 196, 482, 80), Skin::kImageWhiteBar, &frameCentre);
-    RECT editRect = {31, 197, 510, 275};
+    RECT editRect = Dpi::ScaleRect(RECT{31, 197, 510, 275}, GetDpi());
     if (m_suggestion.Create(Handle(), &editRect, L"", 0x56000080, 0, kSuggestion)) {
         if (CDefaultFontFace* fonts = CDefaultFontFace::Instance())
-            SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont()), FALSE);
+            SendMessageW(m_suggestion.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont(GetDpi())), FALSE);
         m_suggestion.SetHint(L"如有其他建议，请在这里告诉我们");
         SendMessageW(m_suggestion.Handle(), EM_LIMITTEXT, kSuggestionChars, 0);
         // Hosted in the tree, the box takes its place in the focus order (between reasons and keep-box).

@@ -1,6 +1,7 @@
 #include "ui/windows/tip_controls.h"
 
 #include "ui/toolkit/default_font.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/edit_ex.h"
 #include "ui/toolkit/layer_window.h"
 #include "ui/toolkit/skin_resources.h"
@@ -11,7 +12,7 @@ namespace {
 template <typename T>
 T* Make(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy) {
     T* control = new T;
-    control->Create(window->Handle(), window, id, x, y, cx, cy);
+    control->CreateScaled(window->Handle(), window, id, RECT{x, y, x + cx, y + cy});
     parent->AddChild(control);
     return control;
 }
@@ -37,7 +38,7 @@ CLayerControlGroup* AddGroup(CLayerWindowBase* window, CLayerControlGroup* paren
 CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
                             int pictureId) {
     auto* picture = Make<CLayerImageCtrl>(window, parent, id, x, y, cx, cy);
-    picture->SetImage(CSkinResources::Instance()->GetImage(pictureId), FALSE);
+    picture->SetImage(CSkinResources::Instance()->GetImage(pictureId, window->GetDpi()), FALSE);
     return picture;
 }
 
@@ -45,11 +46,11 @@ CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent
                             int pictureId, const std::wstring& text, COLORREF color, int fontId) {
     auto* button = Make<CLayerButtonCtrl>(window, parent, id, x, y, cx, cy);
     if (id >= kFirstDecorativeId) button->SetTabStop(FALSE);  // a picture drawn as a button, no command
-    if (pictureId >= 0) button->SetImage(CSkinResources::Instance()->GetImage(pictureId));
+    if (pictureId >= 0) button->SetImage(CSkinResources::Instance()->GetImage(pictureId, window->GetDpi()));
     if (!text.empty()) {
         button->SetText(text, FALSE);
         button->SetTextColor(color, FALSE);
-        button->SetFont(CSkinResources::Instance()->GetFont(fontId));
+        button->SetFont(CSkinResources::Instance()->GetFont(fontId, window->GetDpi()));
     }
     return button;
 }
@@ -59,22 +60,25 @@ CLayerLabelCtrl* AddLabel(CLayerWindowBase* window, CLayerControlGroup* parent, 
     auto* label = Make<CLayerLabelCtrl>(window, parent, id, x, y, cx, cy);
     label->SetText(text, FALSE);
     label->SetTextColor(color, FALSE);
-    label->SetFont(CSkinResources::Instance()->GetFont(fontId));
+    label->SetFont(CSkinResources::Instance()->GetFont(fontId, window->GetDpi()));
     label->SetTextFlags(textFlags);
     return label;
 }
 
 bool CreateFormEdit(CEditEx* edit, HWND parent, const RECT& rect, int maxChars) {
-    if (!edit->Create(parent, &rect, L"", kFormEditStyle, 0, kFormEditId)) return false;
+    const UINT dpi = Dpi::ForWindow(parent);
+    RECT scaled = Dpi::ScaleRect(rect, dpi);
+    if (!edit->Create(parent, &scaled, L"", kFormEditStyle, 0, kFormEditId)) return false;
     if (CDefaultFontFace* fonts = CDefaultFontFace::Instance())
-        SendMessageW(edit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont()), FALSE);
+        SendMessageW(edit->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts->GetHFont(dpi)), FALSE);
     SendMessageW(edit->Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
     return true;
 }
 
-void CentreEditLine(CEditEx* edit, const RECT& area) {
+void CentreEditLine(CEditEx* edit, const RECT& designArea) {
     if (!edit->IsAlive()) return;
     HWND hwnd = edit->Handle();
+    const RECT area = Dpi::ScaleRect(designArea, Dpi::ForWindow(GetParent(hwnd)));
     const int areaHeight = area.bottom - area.top;
     int lineHeight = areaHeight;
     if (HDC dc = GetDC(hwnd)) {

@@ -31,8 +31,9 @@ CLayerLabelCtrl* AddLabel(CLayerWindowBase* window, CLayerControlGroup* parent, 
 
 // A hidden, empty native edit box of the forms with the default UI font, limited to `maxChars`.
 bool CreateFormEdit(CEditEx* edit, HWND parent, const RECT& rect, int maxChars);
-// Narrows the edit box to one text line of its font, centred on the middle of `area` (its left and right
-// kept): a single-line edit draws its text at its top, and a field's frame must stay whole around it.
+// Narrows the edit box to one text line of its font, centred on the middle of `area` (in 96-DPI pixels,
+// scaled to the window; its left and right kept): a single-line edit draws its text at its top, and a
+// field's frame must stay whole around it.
 void CentreEditLine(CEditEx* edit, const RECT& area);
 // Shows the edit box without activating its window and gives it the keyboard focus.
 void RevealEdit(CEditEx* edit);

@@ -16,7 +16,9 @@ HWND CTipFormWnd::Create(HWND owner, UINT notifyMessage, int width, int height) 
     m_notifyWnd = owner;
     m_notifyMessage = notifyMessage;
     if (IsAlive()) return Handle();
-    RECT rect = {6, 0, 6 + width - 6, height};
+    m_formWidth = width - 6;
+    m_formHeight = height;
+    const RECT rect = Dpi::ScaleRect(RECT{6, 0, 6 + width - 6, height}, Dpi::ForWindow(owner));
     return CreateLayer(owner, &rect);
 }
 

@@ -37,6 +37,9 @@ protected:
     // A parsed answer of request `kind`, on the UI thread.
     virtual void OnAnswer(int kind, const WebAnswer& answer) = 0;
     void PostNotify(WPARAM wParam);
+    // The form's size in 96-DPI pixels, as its controls' tables count.
+    int FormWidth() const { return m_formWidth; }
+    int FormHeight() const { return m_formHeight; }
 
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnUninitLayer() override;
@@ -48,6 +51,7 @@ private:
     std::vector<CHttpTaskHolder> m_holders;
     HWND m_notifyWnd = nullptr;
     UINT m_notifyMessage = 0;
+    int m_formWidth = 0, m_formHeight = 0;
     HWND m_self = nullptr;  // read by the library's thread to post answers
     _BaseModule::CCriticalSection m_answersLock;
     std::vector<std::pair<int, WebAnswer>> m_answers;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/dpi.h"
+
 void CenterWindowOnOwnerOrWorkArea(HWND hwnd) {
     RECT self = {};
     GetWindowRect(hwnd, &self);
@@ -25,5 +27,7 @@ void CenterWindowOnOwnerOrWorkArea(HWND hwnd) {
 void PlaceAtAnchor(HWND hwnd, HWND anchor, int width, int height) {
     RECT at = {};
     if (anchor && IsWindow(anchor)) GetWindowRect(anchor, &at);
-    SetWindowPos(hwnd, nullptr, at.left, at.top, width, height, SWP_NOREDRAW | SWP_NOZORDER);
+    const UINT dpi = Dpi::ForWindow(hwnd);
+    SetWindowPos(hwnd, nullptr, at.left, at.top, Dpi::Scale(width, dpi), Dpi::Scale(height, dpi),
+                 SWP_NOREDRAW | SWP_NOZORDER);
 }

@@ -4,6 +4,7 @@
 #include "tests/ui/toolkit/test_art.h"
 #include "tests/ui/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/default_font.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/draw.h"
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/skin_resources.h"
@@ -93,6 +94,86 @@ TEST(SkinResourcesTest, StartUpRegistersTheWholeSkinWithItsSizesAndFrames) {
         EXPECT_EQ(entry.style, font->GetStyle()) << entry.id;
         EXPECT_EQ(font, skin->GetFont(entry.id));
     }
+}
+
+TEST(DpiTest, LengthsAndRectanglesScaleOnceRoundingHalvesUp) {
+    struct Case {
+        int logical;
+        UINT dpi;
+        int scaled;
+    } cases[] = {{542, 96, 542}, {542, 120, 678}, {542, 144, 813},  {468, 144, 702}, {255, 144, 383},
+                 {18, 120, 23},  {23, 144, 35},   {542, 192, 1084}, {-5, 144, -8}};
+    for (const Case& c : cases) EXPECT_EQ(c.scaled, Dpi::Scale(c.logical, c.dpi)) << c.logical << " at " << c.dpi;
+    // Corner and size each rounded once: the size is that of a picture scaled alike, wherever it stands.
+    const RECT card = Dpi::ScaleRect(RECT{65, 183, 65 + 198, 183 + 108}, 144);
+    EXPECT_EQ(98, card.left);
+    EXPECT_EQ(275, card.top);
+    EXPECT_EQ(297, card.right - card.left);
+    EXPECT_EQ(162, card.bottom - card.top);
+    for (UINT dpi : {120u, 144u, 168u, 192u}) {
+        const RECT there = Dpi::RescaleRect(Dpi::ScaleRect(RECT{65, 183, 263, 291}, dpi), dpi, 96);
+        const RECT card96 = {65, 183, 263, 291};
+        EXPECT_TRUE(EqualRect(&there, &card96)) << dpi;  // and back again
+    }
+}
+
+// Shipped scales (144, 192) are decoded; the others are made from the nearest larger one. Either way
+// each frame is the 96-DPI frame scaled like a control, and every frame stays its own.
+TEST(SkinResourcesTest, EveryDpiGetsEachPictureWithScaledFramesMadeOnce) {
+    EnsureUi();
+    CSkinResources* skin = CSkinResources::Instance();
+    for (UINT dpi : {120u, 144u, 168u, 192u, 240u}) {
+        for (const Skin::ImageEntry& entry : Skin::kImages) {
+            SCOPED_TRACE(std::to_string(entry.id) + " at " + std::to_string(dpi));
+            CImage* image = skin->GetImage(entry.id, dpi);
+            ASSERT_NE(nullptr, image);
+            ASSERT_TRUE(image->IsValid());
+            EXPECT_EQ(entry.frames, image->GetFrameCount());
+            EXPECT_EQ(Dpi::Scale(entry.width / entry.frames, dpi), image->GetFrameWidth());
+            EXPECT_EQ(entry.frames * image->GetFrameWidth(), image->GetWidth());
+            EXPECT_EQ(Dpi::Scale(entry.height, dpi), image->GetHeight());
+            EXPECT_EQ(image, skin->GetImage(entry.id, dpi));
+            EXPECT_EQ(image, skin->ImageAtDpi(skin->GetImage(entry.id), dpi));
+            EXPECT_EQ(skin->GetImage(entry.id), skin->ImageAtDpi(image, 96));
+        }
+    }
+    CImage own;
+    EXPECT_EQ(&own, skin->ImageAtDpi(&own, 144));  // not the registry's: no other sizes
+}
+
+TEST(SkinResourcesTest, AMadeScaleKeepsItsFramesApartAndItsTransparency) {
+    EnsureUi();
+    // The remedy card at 120 DPI, made from the 144 rendering: 250-pixel frames, the last two columns of
+    // each frame (past the 198-pixel card) transparent, the checked frame differing from the unchecked.
+    CImage* card = CSkinResources::Instance()->GetImage(Skin::kImageRemedyCard1, 120);
+    ASSERT_TRUE(card && card->IsValid());
+    ASSERT_EQ(250, card->GetFrameWidth());
+    Canvas unchecked(250, 135, 0), checked(250, 135, 0);
+    card->Draw(unchecked.Dc(), 0, 0, 250, 135, 0);
+    card->Draw(checked.Dc(), 0, 0, 250, 135, 4);
+    const Pixels a = unchecked.Read(), b = checked.Read();
+    EXPECT_TRUE(ColourNear(0, a.Rgb(249, 67), 8));
+    EXPECT_TRUE(ColourNear(0, b.Rgb(249, 67), 8));
+    EXPECT_NE(0u, a.Rgb(125, 67));
+    int differing = 0;
+    for (int y = 0; y < 135; ++y)
+        for (int x = 0; x < 250; ++x) differing += a.At(x, y) != b.At(x, y);
+    EXPECT_GT(differing, 100);
+}
+
+TEST(SkinResourcesTest, FontsScaleWithTheDpi) {
+    EnsureUi();
+    CSkinResources* skin = CSkinResources::Instance();
+    for (const Skin::FontEntry& entry : Skin::kFonts) {
+        for (UINT dpi : {120u, 144u, 192u}) {
+            Gdiplus::Font* font = skin->GetFont(entry.id, dpi);
+            ASSERT_NE(nullptr, font) << entry.id;
+            EXPECT_FLOAT_EQ(entry.sizePx * dpi / 96.0f, font->GetSize()) << entry.id << " at " << dpi;
+            EXPECT_EQ(entry.style, font->GetStyle()) << entry.id;
+            EXPECT_EQ(font, skin->FontAtDpi(skin->GetFont(entry.id), dpi));
+        }
+    }
+    EXPECT_EQ(nullptr, skin->FontAtDpi(nullptr, 144));
 }
 
 TEST(DefaultFontFaceTest, TheLowestFoundFlagNamesTheFace) {

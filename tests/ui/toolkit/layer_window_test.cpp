@@ -7,9 +7,12 @@
 
 #include "tests/ui/toolkit/test_art.h"
 #include "tests/ui/toolkit/toolkit_test_support.h"
+#include "ui/toolkit/default_font.h"
 #include "ui/toolkit/layer_button.h"
 #include "ui/toolkit/layer_step_wnd.h"
 #include "ui/toolkit/layer_picture.h"
+#include "ui/toolkit/skin_resources.h"
+#include "ui/toolkit/skin_table.h"
 
 using namespace toolkit_test;
 
@@ -36,6 +39,8 @@ CLayerControlGroup* AddGroup(CLayerControlGroup* parent, ILayerWindow* host, REC
     group->SetBkColor(colour, FALSE);
     return group;
 }
+
+bool SameRect(RECT a, RECT b) { return EqualRect(&a, &b) != FALSE; }
 
 int g_addTools = 0;
 WNDPROC g_tooltipProc = nullptr;
@@ -122,6 +127,66 @@ TEST(LayerWindowTest, LayeredUpdateWithARectangleChangesOnlyThePixelsInsideIt) {
     window.InvalidateLayer(nullptr, FALSE);
     Pump(100);
     EXPECT_TRUE(ColourNear(0x00FF00, PrintClient(window.Handle()).Rgb(80, 10)));
+}
+
+// A window dragged to a screen of 144 DPI: controls (in a group too), pictures, fonts and native children
+// are remade for it and the window takes the suggested rectangle; back at 96 all is as it was.
+TEST(LayerWindowTest, ANewDpiScalesControlsPicturesFontsAndChildrenAndTakesTheSuggestedRectangle) {
+    EnsureUi();
+    CSkinResources* skin = CSkinResources::Instance();
+    TestWindow window;
+    CLayerButtonCtrl* close = nullptr;
+    CLayerCheckboxCtrl* card = nullptr;
+    HWND edit = nullptr;
+    HFONT font96 = CDefaultFontFace::Instance()->GetHFont(96);
+    window.build = [&](TestWindow* w) {
+        close = new CLayerButtonCtrl;
+        close->CreateScaled(w->Handle(), w, 1, RECT{10, 4, 28, 22});
+        close->SetImage(skin->GetImage(Skin::kImageClose, w->GetDpi()));
+        close->SetFont(skin->GetFont(Skin::kFont14, w->GetDpi()));
+        w->RootView()->AddChild(close);
+        auto* group = Add<CLayerControlGroup>(w->RootView(), w, 0, RECT{0, 30, 240, 150});
+        card = new CLayerCheckboxCtrl;
+        card->CreateScaled(w->Handle(), w, 2, RECT{5, 6, 203, 114});
+        card->SetImage(skin->GetImage(Skin::kImageRemedyCard1, w->GetDpi()));
+        group->AddChild(card);
+        edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 20, 160, 100, 20, w->Handle(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font96), FALSE);
+    };
+    ASSERT_TRUE(window.Open(100, 100, 240, 190));
+    ASSERT_EQ(96u, window.GetDpi());
+
+    RECT suggested = {90, 80, 90 + 360, 80 + 285};
+    SendMessageW(window.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    Pump(100);
+    EXPECT_EQ(144u, window.GetDpi());
+    RECT placed = {};
+    GetWindowRect(window.Handle(), &placed);
+    EXPECT_TRUE(SameRect(placed, suggested));
+    EXPECT_TRUE(SameRect(close->GetRect(), RECT{15, 6, 15 + 27, 6 + 27}));
+    EXPECT_TRUE(SameRect(card->GetRect(), RECT{8, 9, 8 + 297, 9 + 162}));
+    EXPECT_TRUE(SameRect(card->GetParent()->GetRect(), RECT{0, 45, 360, 45 + 180}));
+    EXPECT_EQ(skin->GetImage(Skin::kImageClose, 144), close->GetImage());
+    EXPECT_EQ(skin->GetImage(Skin::kImageRemedyCard1, 144), card->GetImage());
+    EXPECT_EQ(skin->GetFont(Skin::kFont14, 144), close->GetFont());
+    RECT editRect = {};
+    GetWindowRect(edit, &editRect);
+    MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&editRect), 2);
+    EXPECT_TRUE(SameRect(editRect, RECT{30, 240, 180, 270}));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(CDefaultFontFace::Instance()->GetHFont(144)),
+              SendMessageW(edit, WM_GETFONT, 0, 0));
+    // The back buffer follows.
+    EXPECT_EQ(360, PrintClient(window.Handle()).width);
+
+    RECT back = {100, 100, 340, 290};
+    SendMessageW(window.Handle(), 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));
+    Pump(100);
+    EXPECT_TRUE(SameRect(close->GetRect(), RECT{10, 4, 28, 22}));
+    EXPECT_TRUE(SameRect(card->GetRect(), RECT{5, 6, 203, 114}));
+    EXPECT_EQ(skin->GetImage(Skin::kImageRemedyCard1), card->GetImage());
+    EXPECT_EQ(reinterpret_cast<LRESULT>(font96), SendMessageW(edit, WM_GETFONT, 0, 0));
 }
 
 TEST(LayerWindowTest, DoubleBufferedWindowPaintsBackgroundOnceAndControlsEveryTime) {
