@@ -78,8 +78,9 @@ TEST(UrlRulesTest, OnlyAbsoluteWebUrlsWithAHostPassInTheirRebuiltForm) {
         EXPECT_EQ(canonical, c.canonical ? std::wstring(c.canonical) : std::wstring()) << "address #" << (&c - kCases);
         // The rebuilt form is a fixed point: opening it again changes nothing.
         std::wstring again;
-        if (accepted)
+        if (accepted) {
             EXPECT_TRUE(CanonicalWebUrl(canonical, &again) && again == canonical) << "address #" << (&c - kCases);
+        }
     }
 }
 
