@@ -2,6 +2,11 @@
 // Space, Enter and Esc, arrow groups, edit boxes in the order, and the focus events.
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
+#include <string>
+
+#include "base/scoped.h"
 #include "tests/ui/toolkit/test_art.h"
 #include "tests/ui/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/layer_button.h"
@@ -249,8 +254,11 @@ void CALLBACK OnFocusEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG c
 }
 }  // namespace
 
-TEST(FocusTest, FocusMovesRaiseFocusEventsNumberedAsTheVisibleControls) {
+// A screen reader resolves a focus event's child id through the window's accessible object: the id
+// must name the control that took the focus there.
+TEST(FocusTest, FocusEventsNameTheFocusedControlInTheAccessibleObject) {
     EnsureUi();
+    ScopedCom com;
     FocusFixture f;
     HWND hwnd = f.Open();
     ASSERT_TRUE(hwnd);
@@ -259,9 +267,9 @@ TEST(FocusTest, FocusMovesRaiseFocusEventsNumberedAsTheVisibleControls) {
     std::vector<ILayerControl*> shown = f.window.VisibleControls();
     ASSERT_EQ(8u, shown.size());
     EXPECT_EQ(50, shown[0]->GetID());
-    EXPECT_EQ(2, f.window.AccessibleChildId(f.first));
-    EXPECT_EQ(7, f.window.AccessibleChildId(f.box));
     EXPECT_EQ(CHILDID_SELF, f.window.AccessibleChildId(nullptr));
+    f.first->SetAccessibleName(L"first");
+    f.second->SetAccessibleName(L"second");
 
     std::vector<LONG> events;
     g_focusEvents = &events;
@@ -269,10 +277,29 @@ TEST(FocusTest, FocusMovesRaiseFocusEventsNumberedAsTheVisibleControls) {
                                          GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_TRUE(hook);
     Key(hwnd, VK_TAB);
+    EXPECT_EQ(f.first, f.window.FocusedControl());
     Key(hwnd, VK_TAB);
+    EXPECT_EQ(f.second, f.window.FocusedControl());
     f.window.SetFocusedControl(nullptr);
     Pump(100);
     UnhookWinEvent(hook);
     g_focusEvents = nullptr;
-    EXPECT_EQ((std::vector<LONG>{2, 3, CHILDID_SELF}), events);
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(CHILDID_SELF, events[2]);
+
+    IAccessible* object = nullptr;
+    ASSERT_EQ(S_OK, AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&object)));
+    const wchar_t* expected[] = {L"first", L"second"};
+    for (int i = 0; i < 2; ++i) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = events[i];
+        BSTR name = nullptr;
+        EXPECT_EQ(S_OK, object->get_accName(child, &name)) << "event " << i;
+        EXPECT_EQ(std::wstring(expected[i]), std::wstring(name ? name : L"")) << "event " << i;
+        SysFreeString(name);
+    }
+    object->Release();
 }
