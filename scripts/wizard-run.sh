@@ -837,7 +837,7 @@ has_element() {  # <role> <name> <states> [absent states] [value regex]
   [ -z "${5:-}" ] || [[ $(cut -d'|' -f5 <<<"$line") =~ ^$5$ ]] || fail "$1 '$2' has the value of $line"
   return 0
 }
-press() {  # <window> <name>
+probe_press() {  # <window> <name>
   local out
   out=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" press "$1" "$2" 2>&1) || fail "msaa_probe press '$2' on $1: $out"
 }
@@ -865,7 +865,7 @@ for i in range(int(sys.argv[2])):
     fail "继续卸载 is not at ($((x + 320)), $((y + 418))), 96 x 35 on the screen"
   ok "main window: buttons, remedy cards and text with roles, names, states and screen places"
 
-  press main "继续卸载"
+  probe_press main "继续卸载"
   use_window 542 378 "leaving-reason window"
   read_tree 542x378 "leaving-reason window"
   local reason
@@ -884,18 +884,18 @@ for i in range(int(sys.argv[2])):
   read_tree 542x255 "message box"
   has_element "push button" "确定" focusable
   has_element "push button" "关闭" focusable
-  press 542x255 "确定"
+  probe_press 542x255 "确定"
   for _ in $(seq 50); do window_sized 542 255 1 >/dev/null || break; done
   window_sized 542 255 1 >/dev/null && fail "the message box stays after 确定 pressed through MSAA"
   ok "the message box: its buttons read and 确定 pressed"
 
-  press 542x378 "推送过多"
-  press 542x378 "内容欠丰富"
+  probe_press 542x378 "推送过多"
+  probe_press 542x378 "内容欠丰富"
   read_tree 542x378 "leaving-reason window, two reasons ticked"
   has_element "check button" "推送过多" checked
   has_element "check button" "内容欠丰富" checked
   has_element "check button" "广告过多" "" checked
-  press 542x378 "卸载"
+  probe_press 542x378 "卸载"
   use_window 542 255 "progress window"
   read_tree 542x255 "progress window"
   has_element "progress bar" "卸载进度" "" "" "[0-9]+%"
@@ -907,7 +907,7 @@ for i in range(int(sys.argv[2])):
   has_element "push button" "完成" focusable
   has_element "static text" "卸载已经完成，感谢您的使用。期待与你下次再见。"
   grep -q "|progress bar|" <<<"$tree" && fail "the hidden progress bar is still listed"
-  press 542x255 "完成"
+  probe_press 542x255 "完成"
   wait_no_uninstaller
   [ -f "$install_unix/qalmex.exe" ] && fail "the product is still installed"
   ok "reasons ticked and 卸载, 完成 pressed through MSAA: the product is gone"
@@ -915,13 +915,13 @@ for i in range(int(sys.argv[2])):
   install_product
   start_wizard
   use_window 542 468 "main window" 60
-  press main "解决问题"
+  probe_press main "解决问题"
   use_window 542 300 "advertisement tip"
   read_tree 542x300 "advertisement tip"
   has_element "push button" "继续使用" focusable
   has_element "push button" "关闭" focusable
   has_element "static text" "问题已解决，您不会再看到任何广告！"
-  press 542x300 "关闭"
+  probe_press 542x300 "关闭"
   wait_no_uninstaller
   [ -f "$install_unix/qalmex.exe" ] || fail "closing the tip removed the product"
   ok "a tip read and closed through MSAA"
