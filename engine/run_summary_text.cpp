@@ -27,6 +27,9 @@ bool IsRunSummaryText(const std::string& utf8) {
     // escapes every control character, so a raw zero byte (which would cut a parsed string short) never
     // comes from it.
     if (utf8.find('\0') != std::string::npos) return false;
+    // Nor does it write a byte-order mark or any other lead-in, which the parser would skip.
+    const size_t first = utf8.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || utf8[first] != '{') return false;
     const char* end = nullptr;
     cJSON* root = cJSON_ParseWithLengthOpts(utf8.data(), utf8.size(), &end, false);
     if (!root) return false;

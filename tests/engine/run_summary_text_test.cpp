@@ -37,6 +37,10 @@ TEST(RunSummaryTextTest, OnlyASummaryOfAnEarlierRunIsRecognised) {
         {"something after the object", kSummary + "{}", false},
         {"cut short", kSummary.substr(0, kSummary.size() - 1), false},
         {"a zero byte inside", kSummary.substr(0, 10) + std::string(1, '\0') + kSummary.substr(10), false},
+        // This program never writes a byte-order mark or any other lead-in: such a file is somebody else's.
+        {"behind a byte-order mark", "\xEF\xBB\xBF" + kSummary, false},
+        {"behind a control character", "\x0B" + kSummary, false},
+        {"behind white space", " \r\n" + kSummary, true},
     };
     for (const auto& c : cases) EXPECT_EQ(IsRunSummaryText(c.text), c.summary) << c.name;
 }
