@@ -61,10 +61,10 @@ BOOL CALLBACK MatchSize(HWND hwnd, LPARAM param) {
     return FALSE;
 }
 
-HWND FindTarget(const std::wstring& spec) {
-    if (spec == L"main") return FindWindowW(Product::kMainWindowClass, nullptr);
+HWND FindTarget(const std::wstring& name) {
+    if (name == L"main") return FindWindowW(Product::kMainWindowClass, nullptr);
     SizedSearch search = {0, 0, nullptr};
-    if (swscanf(spec.c_str(), L"%dx%d", &search.width, &search.height) != 2) return nullptr;
+    if (swscanf(name.c_str(), L"%dx%d", &search.width, &search.height) != 2) return nullptr;
     EnumWindows(MatchSize, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
