@@ -46,6 +46,26 @@ struct EditFixture {
         };
         return window.Open(700, y, 220, 70);
     }
+    // The hint pixels of `edit` with the focus on `focus`, read from the screen. Test programs running
+    // beside this one share the display: one may take the foreground (and with it the focus, which hides
+    // an empty box) or cover the window between the paint and the read. The window stays on top, and a
+    // reading counts only when the focus was still in place after it (five tries).
+    int SteadyHintPixels(HWND focus) {
+        HWND hwnd = window.Handle();
+        SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        int pixels = -1;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            SetForegroundWindow(hwnd);
+            ShowWindow(edit.Handle(), SW_SHOWNA);
+            SetFocus(focus);
+            InvalidateRect(edit.Handle(), nullptr, TRUE);
+            UpdateWindow(edit.Handle());
+            Pump(50);
+            pixels = HintPixels(edit.Handle());
+            if (GetForegroundWindow() == hwnd && GetFocus() == focus && IsWindowVisible(edit.Handle())) break;
+        }
+        return pixels;
+    }
 };
 
 }  // namespace
@@ -55,31 +75,17 @@ TEST(EditExTest, AnEmptyUnfocusedBoxShowsTheGreyHintAndAFocusedOneDoesNot) {
     EditFixture f;
     HWND hwnd = f.Open(200);
     ASSERT_TRUE(hwnd);
-    SetForegroundWindow(hwnd);
-    SetFocus(f.other.Handle());
-    InvalidateRect(f.edit.Handle(), nullptr, TRUE);
-    UpdateWindow(f.edit.Handle());
-    Pump(50);
     // Light grey pixels of the hint; without it only a few anti-aliased edges of typed text come near.
-    const int hint = HintPixels(f.edit.Handle());
+    const int hint = f.SteadyHintPixels(f.other.Handle());
     EXPECT_GT(hint, 100);
 
-    SetFocus(f.edit.Handle());
-    InvalidateRect(f.edit.Handle(), nullptr, TRUE);
-    UpdateWindow(f.edit.Handle());
-    Pump(50);
-    EXPECT_LT(HintPixels(f.edit.Handle()), hint / 10);
+    EXPECT_LT(f.SteadyHintPixels(f.edit.Handle()), hint / 10);
 
     f.edit.SetHintWhileFocused(TRUE);
-    InvalidateRect(f.edit.Handle(), nullptr, TRUE);
-    UpdateWindow(f.edit.Handle());
-    Pump(50);
-    EXPECT_GT(HintPixels(f.edit.Handle()), hint / 2);
+    EXPECT_GT(f.SteadyHintPixels(f.edit.Handle()), hint / 2);
 
     SetWindowTextW(f.edit.Handle(), L"abc");
-    UpdateWindow(f.edit.Handle());
-    Pump(50);
-    EXPECT_LT(HintPixels(f.edit.Handle()), hint / 10);
+    EXPECT_LT(f.SteadyHintPixels(f.edit.Handle()), hint / 10);
 }
 
 TEST(EditExTest, EnterIsSwallowedButReportedAndOtherCharactersAreTyped) {
