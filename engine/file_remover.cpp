@@ -1,7 +1,6 @@
 #include "engine/file_remover.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <shlwapi.h>
 
 #include "base/log.h"
@@ -14,8 +13,6 @@
 #include "engine/run_report.h"
 
 namespace {
-
-constexpr size_t kMaxShellSource = 4096;
 
 // The common entry check of the tree operations: length limits without a log line, protected
 // directories with one.
@@ -188,29 +185,6 @@ bool DeleteFileOrDirectory(const std::wstring& path) {
             return false;
     }
     return false;
-}
-
-void ShellDeleteTree(const std::wstring& path) {
-    if (path.empty() || path.size() > kMaxShellSource) return;
-    if (IsProtectedDirectory(path)) {
-        Log(L"refuse to remove %s", path.c_str());
-        RunReport().LeftAlone(path);
-        return;
-    }
-    // The shell delete follows links: a tree that holds one is left to the walks, which remove links
-    // themselves.
-    std::wstring link;
-    if (TreeHoldsLink(path, &link)) {
-        Log(L"refuse to remove %s through the shell: it holds the link %s", path.c_str(), link.c_str());
-        return;
-    }
-    std::wstring source = path;
-    source.push_back(L'\0');  // the list ends with a second NUL (the string's own terminator)
-    SHFILEOPSTRUCTW operation = {};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = source.c_str();
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
-    SHFileOperationW(&operation);
 }
 
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list) {

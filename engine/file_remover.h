@@ -26,8 +26,6 @@ struct DirEntry;
 bool DeleteFileOrSchedule(const std::wstring& path);
 // Deletes a file, or an empty directory; true when the path is gone by this call or was missing.
 bool DeleteFileOrDirectory(const std::wstring& path);
-// Deletes a directory tree through the shell, silently, without the recycle bin; no result.
-void ShellDeleteTree(const std::wstring& path);
 // Deletes a file or a directory tree; appends the path to `list` when it still exists. True when gone.
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list);
 

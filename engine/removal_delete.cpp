@@ -1,16 +1,19 @@
 #include "engine/removal_delete.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <set>
 
 #include "base/log.h"
 #include "base/paths.h"
 #include "engine/dir_walk.h"
-#include "engine/file_remover.h"
+#include "engine/removal_guard.h"
 #include "engine/run_report.h"
 
 namespace {
+
+constexpr size_t kMaxShellSource = 4096;
 
 Removal RemoveOpened(EntryOpen opened, ScopedHandle& entry, const std::wstring& path) {
     switch (opened) {
@@ -172,6 +175,29 @@ void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const F
         if (!entry.IsDirectory() && perFile) perFile();
     });
     if (!deleted.RemoveDirectory(directory) && DeleteDirectoryOrCollect(directory.Path(), list)) deleted.ReportRest();
+}
+
+void ShellDeleteTree(const std::wstring& path) {
+    if (path.empty() || path.size() > kMaxShellSource) return;
+    if (IsProtectedDirectory(path)) {
+        Log(L"refuse to remove %s", path.c_str());
+        RunReport().LeftAlone(path);
+        return;
+    }
+    // The shell delete follows links: a tree that holds one is left to the walks, which remove links
+    // themselves.
+    std::wstring link;
+    if (TreeHoldsLink(path, &link)) {
+        Log(L"refuse to remove %s through the shell: it holds the link %s", path.c_str(), link.c_str());
+        return;
+    }
+    std::wstring source = path;
+    source.push_back(L'\0');  // the list ends with a second NUL (the string's own terminator)
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = source.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    SHFileOperationW(&operation);
 }
 
 bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list) {

@@ -52,6 +52,9 @@ private:
 // followed), then of the directory itself (through the shell when it is not empty); what stays is
 // appended to `list`; `perFile` runs after each file.
 void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile);
+// Deletes a directory tree through the shell, silently, without the recycle bin; no result. Refuses a
+// protected directory and a tree that holds a link (the shell follows links).
+void ShellDeleteTree(const std::wstring& path);
 // Removes a directory that the walks could not empty: through the shell unless it holds a link;
 // collects it when it stays. True when it is gone.
 bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list);

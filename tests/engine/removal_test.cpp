@@ -16,6 +16,7 @@
 #include "engine/aside_move.h"
 #include "engine/file_remover.h"
 #include "engine/install_dir_removal.h"
+#include "engine/removal_delete.h"
 #include "engine/removal_guard.h"
 #include "engine/removal_types.h"
 #include "engine/runonce_batch.h"
