@@ -6,7 +6,7 @@
 #include "base/product.h"
 #include "base/signature.h"
 #include "base/text.h"
-#include "engine/removal_guard.h"
+#include "engine/removal/removal_guard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/crash_guard.h"
 #include "app/startup.h"
 #include "base/log.h"
-#include "engine/run_report.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "base/signature.h"
 #include "base/sysinfo.h"
 #include "base/text.h"
-#include "engine/removal_guard.h"
+#include "engine/removal/removal_guard.h"
 #include "net/statistic.h"
 
 namespace {

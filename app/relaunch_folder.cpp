@@ -12,8 +12,8 @@
 #include "base/product.h"
 #include "base/scoped.h"
 #include "base/text.h"
-#include "engine/file_remover.h"
-#include "engine/restart_schedule.h"
+#include "engine/removal/file_remover.h"
+#include "engine/removal/restart_schedule.h"
 
 namespace {
 

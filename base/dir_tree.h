@@ -2,7 +2,7 @@
 #include <string>
 
 // Plain directory-tree helpers without fallbacks, for the program's own temporary files (the product's
-// removal, with its fallbacks and guards, is engine/file_remover.h).
+// removal, with its fallbacks and guards, is engine/removal/file_remover.h).
 
 // Creates `directory` and any missing parents; true when it exists as a directory afterwards.
 bool CreateDirectories(const std::wstring& directory);

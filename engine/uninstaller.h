@@ -6,7 +6,7 @@
 
 #include "base/lock.h"
 #include "base/thread.h"
-#include "engine/plugin_task.h"
+#include "engine/programs/plugin_task.h"
 #include "engine/uninstall_callback.h"
 
 class CSetupConfig;

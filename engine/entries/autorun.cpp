@@ -1,4 +1,4 @@
-#include "engine/autorun.h"
+#include "engine/entries/autorun.h"
 
 #include <oleauto.h>
 #include <taskschd.h>

@@ -1,4 +1,4 @@
-#include "engine/product_restore.h"
+#include "engine/entries/product_restore.h"
 
 #include <shlobj.h>
 
@@ -7,9 +7,9 @@
 #include "base/product.h"
 #include "base/scoped.h"
 #include "base/sysinfo.h"
-#include "engine/autorun.h"
-#include "engine/shortcuts.h"
-#include "engine/uninstall_entry.h"
+#include "engine/entries/autorun.h"
+#include "engine/entries/shortcuts.h"
+#include "engine/entries/uninstall_entry.h"
 
 namespace {
 

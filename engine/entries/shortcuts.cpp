@@ -1,11 +1,11 @@
-#include "engine/shortcuts.h"
+#include "engine/entries/shortcuts.h"
 
 #include <shlobj.h>
 
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/scoped.h"
-#include "engine/file_remover.h"
+#include "engine/removal/file_remover.h"
 
 namespace {
 

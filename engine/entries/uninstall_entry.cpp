@@ -1,4 +1,4 @@
-#include "engine/uninstall_entry.h"
+#include "engine/entries/uninstall_entry.h"
 
 #include <windows.h>
 #include <shlwapi.h>

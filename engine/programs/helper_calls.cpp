@@ -1,4 +1,4 @@
-#include "engine/helper_calls.h"
+#include "engine/programs/helper_calls.h"
 
 #include <objbase.h>
 #include <process.h>
@@ -12,7 +12,7 @@
 #include "base/paths.h"
 #include "base/scoped.h"
 #include "base/signature.h"
-#include "engine/program_closer.h"
+#include "engine/programs/program_closer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/helper_lists.h"
+#include "engine/programs/helper_lists.h"
 
 // The engine's helper-call steps: the setup project's program and rundll lists, the game-center helper,
 // the two registry lists, the protection component and the guard program.
@@ -17,8 +17,8 @@
 #include "base/sysinfo.h"
 #include "base/text.h"
 #include "config/setup_config.h"
-#include "engine/helper_calls.h"
-#include "engine/program_closer.h"
+#include "engine/programs/helper_calls.h"
+#include "engine/programs/program_closer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/kill_target.h"
+#include "engine/programs/kill_target.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 class IUninstallRootDirList;
 
 // Which processes the closing steps may ask to quit or terminate. The directory itself must first pass the
-// deletion guard (IsProtectedDirectory, engine/removal_guard.h): a wrong installation directory (a parent, a
+// deletion guard (IsProtectedDirectory, engine/removal/removal_guard.h): a wrong installation directory (a parent, a
 // system folder) would take system services and the user's programs with it. Inside an accepted directory
 // only the product's programs go: other people's programs there (another vendor's folder, the user's own
 // tools when the product was installed into one of the user's folders) may hold unsaved work.

@@ -1,11 +1,11 @@
-#include "engine/plugin_task.h"
+#include "engine/programs/plugin_task.h"
 
 #include <windows.h>
 
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/registry.h"
-#include "engine/helper_calls.h"
+#include "engine/programs/helper_calls.h"
 
 namespace {
 

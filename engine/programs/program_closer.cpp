@@ -1,4 +1,4 @@
-#include "engine/program_closer.h"
+#include "engine/programs/program_closer.h"
 
 #include <psapi.h>
 #include <wchar.h>
@@ -12,8 +12,8 @@
 #include "base/text.h"
 #include "config/setup_config.h"
 #include "config/root_dir_list.h"
-#include "engine/kill_target.h"
-#include "engine/removal_guard.h"
+#include "engine/programs/kill_target.h"
+#include "engine/removal/removal_guard.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ class IUninstallRootDirList;
 // Stops the product's programs in three stages of increasing force: the registered quit message to every
 // top-level window, the configured message to each listed window class, then termination of every
 // process whose executable lies in the installation directory and of the known programs by exact path.
-// Only the product's programs are asked or terminated (CProductPrograms, engine/kill_target.h); other
+// Only the product's programs are asked or terminated (CProductPrograms, engine/programs/kill_target.h); other
 // programs are logged and left running. Paths are compared in their canonical form (Paths::CanonicalPath).
 
 // The engine's closing step; the product's entries are those of the configuration's root-directory list.

@@ -1,4 +1,4 @@
-#include "engine/service_entry.h"
+#include "engine/programs/service_entry.h"
 
 #include "base/log.h"
 #include "base/scoped.h"

@@ -1,4 +1,4 @@
-#include "engine/aside_move.h"
+#include "engine/removal/aside_move.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -8,8 +8,8 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
-#include "engine/removal_delete.h"
-#include "engine/restart_schedule.h"
+#include "engine/removal/removal_delete.h"
+#include "engine/removal/restart_schedule.h"
 
 namespace {
 

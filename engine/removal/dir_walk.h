@@ -8,7 +8,7 @@
 #include "base/paths.h"
 
 // One entry of a directory listing ("." and ".." left out), with the open directory that holds it: the
-// entry is opened, checked and deleted relative to that directory's handle (engine/removal_delete.h).
+// entry is opened, checked and deleted relative to that directory's handle (engine/removal/removal_delete.h).
 struct DirEntry {
     const CEntryDirectory& directory;
     const std::wstring& name;

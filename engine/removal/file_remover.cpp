@@ -1,16 +1,16 @@
-#include "engine/file_remover.h"
+#include "engine/removal/file_remover.h"
 
 #include <windows.h>
 #include <shlwapi.h>
 
 #include "base/log.h"
 #include "base/paths.h"
-#include "engine/aside_move.h"
-#include "engine/dir_walk.h"
-#include "engine/removal_delete.h"
-#include "engine/removal_guard.h"
-#include "engine/restart_schedule.h"
-#include "engine/run_report.h"
+#include "engine/removal/aside_move.h"
+#include "engine/removal/dir_walk.h"
+#include "engine/removal/removal_delete.h"
+#include "engine/removal/removal_guard.h"
+#include "engine/removal/restart_schedule.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ bool DeleteTreeStrictBelow(CEntryDirectory& directory) {
 }
 
 // Only the product's own entries of the installation directory are swept (the root-directory rule of
-// engine/install_dir_removal.h decides, `belongs`); below them every file with the extension.
+// engine/removal/install_dir_removal.h decides, `belongs`); below them every file with the extension.
 void DeleteByExtensionBelow(const CEntryDirectory& directory, const std::wstring& extension,
                             const EntryFilter& belongs) {
     CDeletedEntries deleted;

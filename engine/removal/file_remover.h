@@ -2,22 +2,22 @@
 #include <functional>
 #include <string>
 
-#include "engine/removal_types.h"
+#include "engine/removal/removal_types.h"
 
 struct DirEntry;
 
 // The engine's ways of getting rid of files and directory trees, with the fallbacks for what Windows
-// keeps locked: attributes reset, deletion through the shell, moving aside (engine/aside_move.h) and
-// deletion at the next restart (engine/restart_schedule.h). What still stays goes to the run-once
-// batch (engine/runonce_batch.h); the installation directory has rules of its own
-// (engine/install_dir_removal.h). Paths are full paths of at most MAX_PATH characters; nothing here
+// keeps locked: attributes reset, deletion through the shell, moving aside (engine/removal/aside_move.h) and
+// deletion at the next restart (engine/removal/restart_schedule.h). What still stays goes to the run-once
+// batch (engine/removal/runonce_batch.h); the installation directory has rules of its own
+// (engine/removal/install_dir_removal.h). Paths are full paths of at most MAX_PATH characters; nothing here
 // asks the user anything. Tree operations refuse a directory that IsProtectedDirectory
-// (engine/removal_guard.h) names, with a log line. Every entry is opened itself, checked and deleted
-// through its own handle (engine/removal_delete.h): links (junctions, symbolic links, any reparse
+// (engine/removal/removal_guard.h) names, with a log line. Every entry is opened itself, checked and deleted
+// through its own handle (engine/removal/removal_delete.h): links (junctions, symbolic links, any reparse
 // point, and Wine's host links that look like plain files) are never followed by any of them: a link
 // is removed itself or left with a log line, and a tree that holds one never goes to the shell delete
 // or to a move. What each operation removes, schedules, leaves alone or fails on is recorded in
-// RunReport() (engine/run_report.h); an entry counts as removed once its name is gone.
+// RunReport() (engine/removal/run_report.h); an entry counts as removed once its name is gone.
 
 // --- One path ---------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "engine/install_dir_removal.h"
+#include "engine/removal/install_dir_removal.h"
 
 #include <windows.h>
 
@@ -12,11 +12,11 @@
 #include "base/signature.h"
 #include "base/text.h"
 #include "config/root_dir_list.h"
-#include "engine/dir_walk.h"
-#include "engine/file_remover.h"
-#include "engine/removal_delete.h"
-#include "engine/removal_guard.h"
-#include "engine/run_report.h"
+#include "engine/removal/dir_walk.h"
+#include "engine/removal/file_remover.h"
+#include "engine/removal/removal_delete.h"
+#include "engine/removal/removal_guard.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 

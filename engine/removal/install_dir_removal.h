@@ -1,12 +1,12 @@
 #pragma once
 #include <string>
 
-#include "engine/removal_types.h"
+#include "engine/removal/removal_types.h"
 
 class IUninstallRootDirList;
 
 // The removal of the installation directory: only the product's own top-level entries, and the extra
-// files that the product's registry file lists name. Like the operations of engine/file_remover.h,
+// files that the product's registry file lists name. Like the operations of engine/removal/file_remover.h,
 // it refuses a protected directory, never follows a link and records what it does in RunReport().
 
 // Only the top-level entries of the installation directory that `rootList` names (case-insensitive)

@@ -1,4 +1,4 @@
-#include "engine/removal_delete.h"
+#include "engine/removal/removal_delete.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -7,9 +7,9 @@
 
 #include "base/log.h"
 #include "base/paths.h"
-#include "engine/dir_walk.h"
-#include "engine/removal_guard.h"
-#include "engine/run_report.h"
+#include "engine/removal/dir_walk.h"
+#include "engine/removal/removal_guard.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/entry_handle.h"
-#include "engine/removal_types.h"
+#include "engine/removal/removal_types.h"
 
 // The deletes shared by the removal operations. Every entry is opened itself (never what a link leads
 // to), checked to be the entry and deleted through that same handle (base/entry_handle.h): a link is

@@ -1,4 +1,4 @@
-#include "engine/removal_guard.h"
+#include "engine/removal/removal_guard.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// The types the removal operations share (engine/file_remover.h, install_dir_removal.h,
+// The types the removal operations share (engine/removal/file_remover.h, install_dir_removal.h,
 // removal_delete.h, runonce_batch.h).
 
 // Full paths the removal could not delete now, in the order of the failures; the run-once step

@@ -1,4 +1,4 @@
-#include "engine/restart_schedule.h"
+#include "engine/removal/restart_schedule.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include "base/entry_handle.h"
 #include "base/lock.h"
 #include "base/log.h"
-#include "engine/removal_guard.h"
-#include "engine/run_report.h"
+#include "engine/removal/removal_guard.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 

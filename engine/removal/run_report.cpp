@@ -1,11 +1,11 @@
-#include "engine/run_report.h"
+#include "engine/removal/run_report.h"
 
 #include <windows.h>
 
 #include <cJSON.h>
 
 #include "base/scoped.h"
-#include "engine/run_summary_text.h"
+#include "engine/removal/run_summary_text.h"
 
 namespace {
 

@@ -43,7 +43,7 @@ private:
 };
 
 // What a "/REPORT=" path held before the summary goes there. The path comes from the command line and
-// may name anybody's file: only a summary that an earlier run wrote (engine/run_summary_text.h) goes.
+// may name anybody's file: only a summary that an earlier run wrote (engine/removal/run_summary_text.h) goes.
 enum class EarlierReport { kNone, kRemoved, kForeign };
 // Deletes `file` when it is an earlier summary; the content is read and the file deleted through one
 // handle that allows no writer, never through a link, so nothing can be swapped in between. kForeign

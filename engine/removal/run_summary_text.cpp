@@ -1,4 +1,4 @@
-#include "engine/run_summary_text.h"
+#include "engine/removal/run_summary_text.h"
 
 #include <cJSON.h>
 

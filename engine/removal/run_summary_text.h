@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-// Recognises the run summary that "/REPORT=<file>" writes (engine/run_report.h), free of the platform
+// Recognises the run summary that "/REPORT=<file>" writes (engine/removal/run_report.h), free of the platform
 // (also built and fuzzed natively). The file named by the switch may be anyone's: only a summary of an
 // earlier run is ever replaced.
 

@@ -1,4 +1,4 @@
-#include "engine/runonce_batch.h"
+#include "engine/removal/runonce_batch.h"
 
 #include <windows.h>
 #include <sddl.h>
@@ -12,9 +12,9 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/text.h"
-#include "engine/aside_move.h"
-#include "engine/file_remover.h"
-#include "engine/run_report.h"
+#include "engine/removal/aside_move.h"
+#include "engine/removal/file_remover.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 

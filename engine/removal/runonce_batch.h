@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/scoped.h"
-#include "engine/removal_types.h"
-#include "engine/restart_schedule.h"
-#include "engine/runonce_line.h"
+#include "engine/removal/removal_types.h"
+#include "engine/removal/restart_schedule.h"
+#include "engine/removal/runonce_line.h"
 
 // What could not be deleted: moved aside and scheduled for the restart, else deleted by a batch file
 // at the next logon.

@@ -1,4 +1,4 @@
-#include "engine/runonce_line.h"
+#include "engine/removal/runonce_line.h"
 
 #include <stdio.h>
 

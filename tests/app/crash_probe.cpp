@@ -8,7 +8,7 @@
 
 #include "app/crash_guard.h"
 #include "base/log.h"
-#include "engine/run_report.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 

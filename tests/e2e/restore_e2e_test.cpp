@@ -11,7 +11,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/text.h"
-#include "engine/autorun.h"
+#include "engine/entries/autorun.h"
 #include "tests/harness/testing.h"
 
 namespace {

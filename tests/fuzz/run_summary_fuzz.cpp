@@ -1,7 +1,7 @@
 // A "/REPORT=" file of unknown content: recognised as an earlier summary or not, never more.
 #include <string>
 
-#include "engine/run_summary_text.h"
+#include "engine/removal/run_summary_text.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

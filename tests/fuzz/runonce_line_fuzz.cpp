@@ -1,7 +1,7 @@
 // Run-once batch lines: any path bytes either give one line that names exactly that path or nothing.
 #include <string>
 
-#include "engine/runonce_line.h"
+#include "engine/removal/runonce_line.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

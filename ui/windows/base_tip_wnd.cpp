@@ -3,7 +3,7 @@
 #include <shlwapi.h>
 
 #include "base/product.h"
-#include "engine/helper_calls.h"
+#include "engine/programs/helper_calls.h"
 #include "engine/uninstall_task.h"
 #include "net/statistic.h"
 #include "ui/toolkit/skin_table.h"

@@ -11,10 +11,10 @@
 #include "base/scoped.h"
 #include "base/sysinfo.h"
 #include "base/text.h"
-#include "engine/autorun.h"
-#include "engine/product_restore.h"
-#include "engine/shortcuts.h"
-#include "engine/uninstall_entry.h"
+#include "engine/entries/autorun.h"
+#include "engine/entries/product_restore.h"
+#include "engine/entries/shortcuts.h"
+#include "engine/entries/uninstall_entry.h"
 #include "tests/harness/testing.h"
 
 namespace {

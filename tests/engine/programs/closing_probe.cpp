@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/program_closer.h"
+#include "engine/programs/program_closer.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return 1;

@@ -9,11 +9,11 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/root_dir_list.h"
-#include "engine/kill_target.h"
-#include "engine/program_closer.h"
-#include "engine/removal_guard.h"
-#include "engine/service_entry.h"
-#include "tests/engine/helper_fixture.h"
+#include "engine/programs/kill_target.h"
+#include "engine/programs/program_closer.h"
+#include "engine/removal/removal_guard.h"
+#include "engine/programs/service_entry.h"
+#include "tests/engine/programs/helper_fixture.h"
 
 using testing_support::BinDir;
 using testing_support::RunChild;

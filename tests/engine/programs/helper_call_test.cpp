@@ -8,10 +8,10 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/text.h"
-#include "engine/helper_calls.h"
-#include "engine/helper_lists.h"
-#include "engine/plugin_task.h"
-#include "tests/engine/helper_fixture.h"
+#include "engine/programs/helper_calls.h"
+#include "engine/programs/helper_lists.h"
+#include "engine/programs/plugin_task.h"
+#include "tests/engine/programs/helper_fixture.h"
 
 using testing_support::ScopedRegistryTree;
 using testing_support::WriteFileBytes;

@@ -1,4 +1,4 @@
-#include "tests/engine/helper_fixture.h"
+#include "tests/engine/programs/helper_fixture.h"
 
 #include <psapi.h>
 #include <shlobj.h>
@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
-#include "engine/program_closer.h"
+#include "engine/programs/program_closer.h"
 
 using testing_support::BinDir;
 using testing_support::ReadFileBytes;

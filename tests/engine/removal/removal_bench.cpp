@@ -13,9 +13,9 @@
 #include "base/paths.h"
 #include "base/scoped.h"
 #include "config/root_dir_list.h"
-#include "engine/file_remover.h"
-#include "engine/install_dir_removal.h"
-#include "engine/removal_types.h"
+#include "engine/removal/file_remover.h"
+#include "engine/removal/install_dir_removal.h"
+#include "engine/removal/removal_types.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/run_summary_text.h"
+#include "engine/removal/run_summary_text.h"
 
 namespace {
 

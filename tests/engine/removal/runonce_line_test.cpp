@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/runonce_line.h"
+#include "engine/removal/runonce_line.h"
 
 namespace {
 
