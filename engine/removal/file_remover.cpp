@@ -49,34 +49,13 @@ void RemoveOrSchedule(const DirEntry& entry, CDeletedEntries& deleted) {
     }
 }
 
-// Opens the subdirectory of a walk itself; true when the walk goes into it. A link met there is
-// removed itself or left.
-bool EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDeletedEntries& deleted) {
-    switch (sub.OpenChild(entry.directory, entry.name)) {
-        case EntryOpen::Itself:
-            if (!sub.IsReparsePoint()) return true;
-            if (sub.DeleteSelf())
-                deleted.Add(entry.path);
-            else
-                LeaveLink(entry.path, static_cast<int>(GetLastError()));
-            return false;
-        case EntryOpen::Elsewhere:
-            LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
-            return false;
-        case EntryOpen::Failed:
-        case EntryOpen::Missing:
-            return false;
-    }
-    return false;
-}
-
 void RemoveTreeBelow(CEntryDirectory& directory) {
     CDeletedEntries deleted;
     ForEachEntry(directory, [&deleted](const DirEntry& entry) {
         CEntryDirectory sub;
         if (!entry.IsRealDirectory())
             RemoveOrSchedule(entry, deleted);
-        else if (EnterSubdirectory(entry, sub, deleted))
+        else if (EnterSubdirectory(entry, sub, deleted) == Subdirectory::Walk)
             RemoveTreeBelow(sub);
     });
     if (deleted.RemoveDirectory(directory)) return;
@@ -98,7 +77,7 @@ bool DeleteTreeStrictBelow(CEntryDirectory& directory) {
     ForEachEntry(directory, [&](const DirEntry& entry) {
         CEntryDirectory sub;
         if (entry.IsRealDirectory()) {
-            if (EnterSubdirectory(entry, sub, deleted))
+            if (EnterSubdirectory(entry, sub, deleted) == Subdirectory::Walk)
                 result = DeleteTreeStrictBelow(sub) && result;
             else
                 result = !Paths::Exists(entry.path) && result;
@@ -151,10 +130,8 @@ void DeleteByExtensionBelow(const CEntryDirectory& directory, const std::wstring
 }  // namespace
 
 bool DeleteFileOrSchedule(const std::wstring& path) {
-    switch (RemoveEntryAt(path)) {
+    switch (RemoveReportedAt(path)) {
         case Removal::Removed:
-            if (!Paths::Exists(path)) RunReport().Removed(path);
-            return true;
         case Removal::Missing:
             return true;
         case Removal::LinkLeft:
@@ -174,17 +151,8 @@ bool DeleteFileOrSchedule(const std::wstring& path) {
 }
 
 bool DeleteFileOrDirectory(const std::wstring& path) {
-    switch (RemoveEntryAt(path)) {
-        case Removal::Removed:
-            if (!Paths::Exists(path)) RunReport().Removed(path);
-            return true;
-        case Removal::Missing:
-            return true;
-        case Removal::LinkLeft:
-        case Removal::Failed:
-            return false;
-    }
-    return false;
+    Removal removal = RemoveReportedAt(path);
+    return removal == Removal::Removed || removal == Removal::Missing;
 }
 
 bool DeleteOrCollect(const std::wstring& path, UndeletableList& list) {
@@ -192,10 +160,9 @@ bool DeleteOrCollect(const std::wstring& path, UndeletableList& list) {
         DeleteTreeCollect(path, list);
         return !Paths::Exists(path);
     }
-    switch (RemoveEntryAt(path)) {
+    switch (RemoveReportedAt(path)) {
         case Removal::Removed:
             Log(L"DeleteFile:%s suceesss", path.c_str());
-            if (!Paths::Exists(path)) RunReport().Removed(path);
             return true;
         case Removal::Missing:
             return true;

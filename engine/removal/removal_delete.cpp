@@ -80,6 +80,12 @@ Removal RemoveEntryAt(const std::wstring& path) {
     return RemoveOpened(opened, entry, path);
 }
 
+Removal RemoveReportedAt(const std::wstring& path) {
+    Removal removal = RemoveEntryAt(path);
+    if (removal == Removal::Removed && !Paths::Exists(path)) RunReport().Removed(path);
+    return removal;
+}
+
 bool IsLinkPath(const std::wstring& path) {
     DWORD attrs = GetFileAttributesW(path.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES) return false;
@@ -132,28 +138,39 @@ void CDeletedEntries::ReportRest() {
     m_paths.clear();
 }
 
+Subdirectory EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDeletedEntries& deleted) {
+    switch (sub.OpenChild(entry.directory, entry.name)) {
+        case EntryOpen::Itself:
+            if (!sub.IsReparsePoint()) return Subdirectory::Walk;
+            if (sub.DeleteSelf())
+                deleted.Add(entry.path);  // a link made since the listing: removed itself
+            else
+                LeaveLink(entry.path, static_cast<int>(GetLastError()));
+            return Subdirectory::Handled;
+        case EntryOpen::Elsewhere:
+            LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
+            return Subdirectory::Handled;
+        case EntryOpen::Missing:
+            return Subdirectory::Handled;
+        case EntryOpen::Failed:
+            break;
+    }
+    return Subdirectory::Failed;
+}
+
 void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile) {
     CDeletedEntries deleted;
     ForEachEntry(directory, [&](const DirEntry& entry) {
         if (entry.IsRealDirectory()) {
             CEntryDirectory sub;
-            switch (sub.OpenChild(directory, entry.name)) {
-                case EntryOpen::Itself:
-                    if (!sub.IsReparsePoint()) {
-                        CollectTreeBelow(sub, list, perFile);
-                    } else if (sub.DeleteSelf()) {
-                        deleted.Add(entry.path);  // a link made since the listing: removed itself
-                    } else {
-                        LeaveLink(entry.path, static_cast<int>(GetLastError()));
-                    }
+            switch (EnterSubdirectory(entry, sub, deleted)) {
+                case Subdirectory::Walk:
+                    CollectTreeBelow(sub, list, perFile);
                     return;
-                case EntryOpen::Elsewhere:
-                    LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
-                    return;
-                case EntryOpen::Failed:
+                case Subdirectory::Failed:
                     Collect(entry.path, list);
                     return;
-                case EntryOpen::Missing:
+                case Subdirectory::Handled:
                     return;
             }
         }

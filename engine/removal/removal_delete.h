@@ -5,6 +5,8 @@
 #include "base/entry_handle.h"
 #include "engine/removal/removal_types.h"
 
+struct DirEntry;
+
 // The deletes shared by the removal operations. Every entry is opened itself (never what a link leads
 // to), checked to be the entry and deleted through that same handle (base/entry_handle.h): a link is
 // removed as a link where the platform opens links themselves, and otherwise left with its target
@@ -23,6 +25,8 @@ enum class Removal {
 Removal RemoveEntry(const CEntryDirectory& directory, const std::wstring& name, const std::wstring& path);
 // The same for the entry at `path`, reached through its parent's path.
 Removal RemoveEntryAt(const std::wstring& path);
+// RemoveEntryAt, and the path reported removed once its name is gone.
+Removal RemoveReportedAt(const std::wstring& path);
 // True when `path` is a link: listed as a reparse point, or opening it reaches something else.
 bool IsLinkPath(const std::wstring& path);
 // Logs and reports a link that stays as it is.
@@ -47,6 +51,15 @@ public:
 private:
     std::vector<std::wstring> m_paths;
 };
+
+// What opening a subdirectory of a walk found.
+enum class Subdirectory {
+    Walk,     // `sub` is open for walking into it
+    Handled,  // gone, or a link: removed itself (added to the deleted entries) or left, logged, reported
+    Failed,   // there, but it could not be opened; GetLastError says why
+};
+// Opens the subdirectory `entry` of a walk itself, never through a link.
+Subdirectory EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDeletedEntries& deleted);
 
 // Collecting removal of everything below the open `directory` (links removed themselves or left, never
 // followed), then of the directory itself (through the shell when it is not empty); what stays is
