@@ -116,7 +116,8 @@ void CallDllExport(const wchar_t* path, const char* exportName, const wchar_t* a
 
 void RunProgramAfterKill(const wchar_t* path, const wchar_t* parameters, bool checkSign, bool wait, DWORD timeoutMs) {
     if (!path || !Paths::FileExists(path)) return;
-    KillProcessByPath(path);
+    // Only a program that may run again has its running copies ended first.
+    if (!checkSign || VerifyFileSignature(path)) KillProcessByPath(path);
     const wchar_t* cmd = parameters ? parameters : L"";
     Log(L"call exe begin, path=[%s] cmd=[%s]", path, cmd);
     BOOL result = RunProgram(path, parameters, SW_SHOWNORMAL, checkSign, wait, nullptr, timeoutMs);

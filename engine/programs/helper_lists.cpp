@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "config/setup_config.h"
 #include "engine/programs/helper_calls.h"
+#include "engine/programs/kill_target.h"
 #include "engine/programs/program_closer.h"
 
 namespace {
@@ -71,9 +72,18 @@ void RunCallProgramItem(const CallProgramItem& item, const std::wstring& install
     }
 }
 
-void RunRunListEntry(const std::wstring& installDir, const std::wstring& name) {
+// A registry list's value name joined to the installation directory; empty, with a log line, when the
+// name leads out of it ("..", a drive, a device): the registry names no helper outside the product.
+std::wstring ListedPathInside(const std::wstring& installDir, const std::wstring& name) {
     std::wstring path = Paths::Join(installDir, name);
-    if (!Paths::FileExists(path)) return;
+    if (IsBelowDirectory(Paths::CanonicalPath(path), Paths::CanonicalPath(installDir))) return path;
+    Log(L"list entry %s leads out of the installation directory, skipped", name.c_str());
+    return std::wstring();
+}
+
+void RunRunListEntry(const std::wstring& installDir, const std::wstring& name) {
+    const std::wstring path = ListedPathInside(installDir, name);
+    if (path.empty() || !Paths::FileExists(path)) return;
     std::wstring data;
     if (!Registry::ReadString(HKEY_LOCAL_MACHINE, kRunListKey, name, &data, kRunListDataChars)) data.clear();
     bool checkSign = true;
@@ -88,7 +98,8 @@ void RunRunListEntry(const std::wstring& installDir, const std::wstring& name) {
     } else if (HasExtension(path, L".EXE")) {
         KnownProduct product = DetectKnownProduct();
         std::wstring parameters = data + L" --PRODUCT=" + product.name + L" --PID=" + product.channel;
-        KillProcessByPath(path.c_str());
+        // Only a program that may run again has its running copies ended first.
+        if (!checkSign || VerifyFileSignature(path.c_str())) KillProcessByPath(path.c_str());
         Log(L"call exe begin, path=[%s] ,cmd=[%s]", path.c_str(), parameters.c_str());
         RunProgram(path.c_str(), parameters.c_str(), SW_SHOWNORMAL, checkSign, true, nullptr, kRunListWaitMs);
     }
@@ -151,8 +162,8 @@ void RunRunList(const std::wstring& installDir) {
 void RunFilePeList(const std::wstring& installDir) {
     if (installDir.empty() || !Paths::DirectoryExists(installDir)) return;
     for (const std::wstring& name : HelperListNames(kFilePeKey)) {
-        const std::wstring path = Paths::Join(installDir, name);
-        if (!Paths::FileExists(path)) continue;
+        const std::wstring path = ListedPathInside(installDir, name);
+        if (path.empty() || !Paths::FileExists(path)) continue;
         std::wstring data;
         if (!Registry::ReadString(HKEY_LOCAL_MACHINE, kFilePeKey, name, &data, kFilePeDataChars)) continue;
         if (HasExtension(path, L".dll")) {

@@ -190,6 +190,50 @@ TEST_F(HelperCallTest, RunListAnswersRegtestAndSignatures) {
               std::string::npos);
 }
 
+// The registry lists name their helpers relative to the installation directory. A name that leads out of
+// it names nobody's helper: what runs there is neither ended nor started again. A program inside that fails
+// its signature check is not run, and its running copies are not ended either.
+TEST_F(HelperCallTest, RegistryListsNeitherEndNorStartWhatIsNotTheProducts) {
+    ScopedRegistryTree runList(HKEY_LOCAL_MACHINE, Product::kRunListKey);
+    ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, Product::kFilePeKey);
+    // The scratch directory lies beside the installation directory: "..\<scratch>\viewer.exe" reaches it.
+    const std::wstring viewer = *m_scratch / L"viewer.exe";
+    ASSERT_TRUE(CopyFileW(Paths::Join(testing_support::BinDir(), kSignedExe).c_str(), viewer.c_str(), FALSE));
+    const std::wstring outside = L"..\\" + Paths::FileName(m_scratch->Path()) + L"\\viewer.exe";
+    Place(kUnsignedExe, L"unsigned.exe");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, outside, L"/Regtest");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"unsigned.exe", L"/quiet");
+    Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, outside, L"");
+
+    struct Bystander {
+        std::wstring path;
+        HANDLE process;
+    };
+    std::vector<Bystander> bystanders;
+    for (const std::wstring& path : {viewer, InInstall(L"unsigned.exe")}) {
+        HANDLE process = testing_support::StartReady(L"\"" + path + L"\" /sleep=60000");
+        ASSERT_NE(process, nullptr) << WideToUtf8(path);
+        bystanders.push_back({path, process});
+    }
+
+    RunRunList(InstallDir());
+    RunFilePeList(InstallDir());
+
+    for (const Bystander& bystander : bystanders) {
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(bystander.process, 0)) << WideToUtf8(bystander.path);
+        EndProcessesOf(bystander.path);
+        CloseHandle(bystander.process);
+    }
+    // Only the bystanders' own starts are recorded.
+    std::vector<std::string> records = Records();
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ(0u, records[0].find("viewer.exe|/sleep=60000 ")) << records[0];
+    EXPECT_EQ(0u, records[1].find("unsigned.exe|/sleep=60000 ")) << records[1];
+    const std::string log = LogText();
+    EXPECT_NE(log.find("list entry " + WideToUtf8(outside) + " leads out of the installation directory, skipped"),
+              std::string::npos);
+}
+
 TEST_F(HelperCallTest, FilePeProtectionAndGuardCalls) {
     ScopedRegistryTree filePe(HKEY_LOCAL_MACHINE, Product::kFilePeKey);
     Place(kSignedExe, L"vorizar.exe");
