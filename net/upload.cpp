@@ -83,6 +83,11 @@ HRESULT CUpLoadMgr::Upload(const wchar_t* url, const UploadFieldList* fields, IH
     return task->Start(kHttpWithParams, url) ? S_OK : E_FAIL;
 }
 
+void CUpLoadMgr::Detach(IHttpTaskCallback* sink) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    if (m_sink == sink) m_sink = nullptr;
+}
+
 void CUpLoadMgr::OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) {
     _BaseModule::CAutoLocker guard(&m_lock);
     if (m_sink) m_sink->OnTaskEvent(task, info);
@@ -98,6 +103,8 @@ bool LoadUploadNetLib() {
     if (!Paths::FileExists(path)) path = Paths::Join(dir, L"OrbVarUZ.dll");
     return CUpLoadMgr::Instance().LoadNetLib(path.c_str());
 }
+
+CUploader::~CUploader() { CUpLoadMgr::Instance().Detach(this); }
 
 void CUploader::SetMainProgram(const wchar_t* path) {
     if (path) m_appver = GetFixedFileVersionText(path);

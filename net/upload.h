@@ -37,6 +37,9 @@ public:
     bool IsReady() const { return m_ready != 0; }
     // S_OK when started; E_INVALIDARG for a null argument; E_FAIL when not ready or a step failed.
     HRESULT Upload(const wchar_t* url, const UploadFieldList* fields, IHttpTaskCallback* sink);
+    // A sink that goes away stops its events here: once this returns, no event reaches `sink` (one that
+    // is being delivered is waited for).
+    void Detach(IHttpTaskCallback* sink);
 
     void OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) override;
 
@@ -56,6 +59,11 @@ private:
 // Sends the leaving-reason answers as an enciphered JSON text to the uninstall-feedback service.
 class CUploader : public IHttpTaskCallback {
 public:
+    CUploader() = default;
+    CUploader(const CUploader&) = delete;
+    CUploader& operator=(const CUploader&) = delete;
+    // Its window may close while the upload is on the way: the late events then reach nobody.
+    ~CUploader();
     void OnTaskEvent(IHttpTask*, HttpTaskInfo*) override {}  // the answer is not examined
 
     void SetMainProgram(const wchar_t* path);

@@ -85,6 +85,32 @@ TEST_F(UploadTest, TooLongAnswerIsSentEmpty) {
     EXPECT_EQ(requests[0].body, "unint_ask=");
 }
 
+// The answer window may close while its upload is on the way: the answer that comes afterwards reaches no
+// sink (it reached a destroyed one and the process crashed), and the manager still serves the next upload.
+TEST_F(UploadTest, ASinkGoneBeforeTheAnswerIsNotCalled) {
+    ASSERT_TRUE(service_client::SetAnswer("/inst/uninst.php", R"({"mode":"slow","delay":1,"body":"ok"})"));
+    UploadField field = {"note", kUploadText, 0, "hello", nullptr};
+    UploadFieldList list = {1, &field};
+    RecordingSink detached;
+    ASSERT_EQ(CUpLoadMgr::Instance().Upload(FeedbackUrl().c_str(), &list, &detached), S_OK);
+    ASSERT_EQ(service_client::WaitForRequests("/inst/uninst.php", 1, 15000).size(), 1u);
+    CUpLoadMgr::Instance().Detach(&detached);
+    EXPECT_FALSE(detached.WaitFinal(3000)) << "the answer came a second after the request";
+
+    {
+        CUploader uploader;
+        uploader.SubmitAnswer(L"1", L"me");
+        ASSERT_EQ(service_client::WaitForRequests("/inst/uninst.php", 2, 15000).size(), 2u);
+    }
+    Sleep(2000);  // the uploader's answer comes meanwhile
+
+    ASSERT_TRUE(service_client::SetAnswer("/inst/uninst.php", R"({"mode":"raw","body":"ok"})"));
+    RecordingSink next;
+    ASSERT_EQ(CUpLoadMgr::Instance().Upload(FeedbackUrl().c_str(), &list, &next), S_OK);
+    ASSERT_TRUE(next.WaitFinal(15000));
+    EXPECT_EQ(next.body, "ok");
+}
+
 TEST_F(UploadTest, FieldsGoInListOrderAndUnusableOnesAreSkipped) {
     const char picture[] = "JPEGBYTES";
     const char raw[] = "\x10\x20\x30";
