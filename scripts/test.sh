@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh machine: set-up, the x86_64 build with every test under Wine,
 # the i686 release build of Uninstall.exe (built and checked, not run: 32-bit Wine cannot run here),
-# then the native build of the platform-free code: its unit tests under ASan+UBSan and every fuzz
-# target for KORVEL_FUZZ_SECONDS (default 30) each.
+# the native build of the platform-free code with its unit tests under ASan+UBSan, then every fuzz
+# target for KORVEL_FUZZ_SECONDS (default 30) each. The i686 and native builds need no Wine: they run
+# beside the Wine tests at the lowest priority, on the processor time the tests leave idle (many of them
+# wait on windows, timers and servers), and their output follows the tests'.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,35 +15,19 @@ scripts/setup.sh
 cmake -S . -B build/x64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/x64 -j"$(nproc)"
 
-cmake -S . -B build/i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-      -DKORVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build build/i686 -j"$(nproc)" --target uninstall
-exe32=build/i686/bin/Uninstall.exe
-file "$exe32" | grep -q 'PE32 executable' || { echo "i686 Uninstall.exe is not a PE32 executable" >&2; exit 1; }
-# verify exits non-zero for our self-signed test root; what counts is that a signer is there
-signature=$(osslsigncode verify "$exe32" 2>/dev/null || true)
-grep -q "Signer's certificate" <<<"$signature" && grep -q 'Subject: /CN=' <<<"$signature" \
-  || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
-# The skin: every picture the i686 build rendered (each at 96 DPI as <id>.png, and for 144 and 192 DPI as
-# <id>-150.png and <id>-200.png) is inside its executable, byte for byte (the x86_64 tests check ids,
-# types, language and sizes of the same generated resource script).
-pictures=(build/i686/korvel_skin/*.png)
-python3 - "$exe32" "${pictures[@]}" <<'PY' || { echo "i686 Uninstall.exe lacks skin pictures" >&2; exit 1; }
-import sys
-exe = open(sys.argv[1], "rb").read()
-missing = [p for p in sys.argv[2:] if open(p, "rb").read() not in exe]
-sys.exit(1 if missing or len(sys.argv) < 3 else 0)
-PY
-scaled=(build/i686/korvel_skin/*-*.png)
-echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures" \
-  "($(( ${#pictures[@]} - ${#scaled[@]} )) at 96 DPI, ${#scaled[@]} renderings for 144 and 192 DPI)"
+# The i686 and native builds run beside the Wine tests at the lowest priority; their output follows the tests'.
+nice -n 19 scripts/side-builds.sh >build/side.log 2>&1 &
+side=$!
 
-ctest --test-dir build/x64 -j2 --output-on-failure
+wine_status=0
+ctest --test-dir build/x64 -j2 --output-on-failure || wine_status=$?
 wine_done=$(date +%s)
+side_status=0
+wait "$side" || side_status=$?
+cat build/side.log
+[ "$wine_status" -eq 0 ] || { echo "Wine tests failed" >&2; exit "$wine_status"; }
+[ "$side_status" -eq 0 ] || { echo "the i686 or native build or the native tests failed" >&2; exit "$side_status"; }
 
-CC=clang CXX=clang++ cmake -S tests/native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/native -j"$(nproc)"
-ctest --test-dir build/native -j"$(nproc)" --output-on-failure
 scripts/fuzz.sh
-echo "native build, tests and fuzzing took $(( $(date +%s) - wine_done )) s"
+echo "after the Wine tests: the rest of the side builds and the fuzzing took $(( $(date +%s) - wine_done )) s"
 echo "test run took $(( $(date +%s) - start )) s"
