@@ -49,9 +49,6 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-// WM_DPICHANGED (winuser.h of Windows 8.1 and later).
-constexpr UINT kDpiChangedMessage = 0x02E0;
-
 struct ChildRescale {
     HWND parent;
     UINT from, to;
@@ -211,7 +208,7 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             // A press in an edit box ends keyboard use as a press on the window does.
             if (LOWORD(wParam) == WM_LBUTTONDOWN) SetFocusedControl(nullptr);
             return false;
-        case kDpiChangedMessage:
+        case Dpi::kChangedMessage:
             OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return true;
         case WM_THEMECHANGED:
@@ -345,6 +342,8 @@ void CLayerWindowBase::Render(HDC dc) {
 
 void CLayerWindowBase::OnPaint(HDC target) {
     SetTextAntialias(IsLayered() && m_antialiasText);
+    const RECT staleMark = StaleFocusMark();
+    if (!target && !IsRectEmpty(&staleMark)) InvalidateRect(Handle(), &staleMark, FALSE);
     PAINTSTRUCT ps = {};
     HDC dc = target ? target : BeginPaint(Handle(), &ps);
     bool fresh = false;
@@ -376,6 +375,8 @@ void CLayerWindowBase::OnPrintClient(HDC target) {
 
 void CLayerWindowBase::OnLayerInvalidate(RECT* rect) {
     std::unique_ptr<RECT> owned(rect);
+    const RECT staleMark = StaleFocusMark();
+    if (rect && !IsRectEmpty(&staleMark)) UnionRect(rect, rect, &staleMark);
     if (!IsLayered()) {
         SetTextAntialias(FALSE);
         InvalidateRect(Handle(), rect, FALSE);

@@ -139,6 +139,9 @@ private:
     COLORREF FocusMarkColor(const RECT& outer);
     void InvalidateFocusMark(ILayerControl* control);
     void DrawFocusMark(HDC dc);
+    // Where a mark stands in the picture that is no longer wanted there (its control hid, was disabled
+    // or moved); empty when none.
+    RECT StaleFocusMark();
     // IAccessibleSource
     HWND AccessibleWindow() override { return Handle(); }
     CLayerControlGroup* AccessibleRoot() override { return m_root.get(); }
@@ -168,6 +171,7 @@ private:
     std::vector<NativeLink> m_nativeLinks;
     HWND m_focusChain = nullptr;
     COLORREF m_focusMarkColor = 0;
+    RECT m_focusMarkDrawn = {};  // where the last render drew the mark; empty: none drawn
     CAccessibleHost m_accessible;
     UINT m_dpi = Dpi::kDesign;
 };
