@@ -119,7 +119,8 @@ private:
     void OnPaint(HDC target);
     void OnPrintClient(HDC target);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void OnLayerInvalidate(RECT* rect);
+    void OnLayerInvalidate(RECT* posted);
+    void MergePendingInvalidations(std::unique_ptr<RECT>* rect);
     void RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateCaptionPress(bool down, bool& pressed, bool& released, WPARAM button);
     // The surface of the client size; false when it cannot be made. `fresh` tells that it holds nothing yet.
