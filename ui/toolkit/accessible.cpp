@@ -17,12 +17,17 @@ RECT ControlScreenRect(HWND hwnd, ILayerControl* control) {
     return rect;
 }
 
+// A text without words (a message line before there is a message) gives a reader nothing to read.
+bool IsEmptyText(ILayerControl* control) {
+    return control->GetAccessibleRole() == ROLE_SYSTEM_STATICTEXT && control->GetAccessibleName().empty();
+}
+
 void AddVisibleControls(CLayerControlGroup* group, std::vector<AccessibleItem>* items) {
     for (ILayerControl* child : group->Children()) {
         if (!child->IsVisible() || !group->IsOnCurrentPage(child)) continue;
         if (child->GetKind() == kKindGroup)
             AddVisibleControls(static_cast<CLayerControlGroup*>(child), items);
-        else
+        else if (!IsEmptyText(child))
             items->push_back({child, nullptr});
     }
 }

@@ -1,5 +1,5 @@
 // What a screen reader meets in the retention tips and their forms: every element that can be pressed
-// says what it is, and pictures drawn as buttons for their look are graphics that do nothing.
+// or read says what it is, and pictures drawn as buttons for their look are graphics that do nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ bool Pressable(long role) {
     return role == ROLE_SYSTEM_PUSHBUTTON || role == ROLE_SYSTEM_CHECKBUTTON || role == ROLE_SYSTEM_LINK;
 }
 
-// One line per element of `hwnd` that breaks the rule: an element with an action or of a pressable role
-// without a name, or a graphic with an action.
+// One line per element of `hwnd` that breaks the rule: an element with an action, of a pressable role or
+// a text without a name, or a graphic with an action.
 std::vector<std::wstring> Offences(HWND hwnd) {
     std::vector<std::wstring> offences;
     IAccessible* object = nullptr;
@@ -62,7 +62,8 @@ std::vector<std::wstring> Offences(HWND hwnd) {
         const std::wstring action =
             Msaa::Text([&](BSTR* text) { return object->get_accDefaultAction(Msaa::Child(id), text); });
         const std::wstring where = L"child " + std::to_wstring(id) + L" role " + std::to_wstring(role.lVal);
-        if (name.empty() && (Pressable(role.lVal) || !action.empty())) offences.push_back(where + L": no name");
+        const bool speaks = Pressable(role.lVal) || role.lVal == ROLE_SYSTEM_STATICTEXT || !action.empty();
+        if (name.empty() && speaks) offences.push_back(where + L": no name");
         if (role.lVal == ROLE_SYSTEM_GRAPHIC && !action.empty()) offences.push_back(where + L": a graphic with action");
     }
     object->Release();
