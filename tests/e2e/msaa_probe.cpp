@@ -18,6 +18,7 @@
 
 #include "base/product.h"
 #include "base/text.h"
+#include "tests/harness/msaa_reading.h"
 
 namespace {
 
@@ -69,27 +70,18 @@ HWND FindTarget(const std::wstring& name) {
     return search.found;
 }
 
-VARIANT Child(long id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
+using Msaa::Child;
 
-// The text a BSTR getter answers, freed; a line break becomes a backslash and "n", so each element keeps to one line.
+// The text of a BSTR getter on one line: a line break becomes a backslash and "n".
 template <typename Getter>
 std::wstring TakeText(Getter get) {
-    BSTR text = nullptr;
-    HRESULT hr = get(&text);
     std::wstring result;
-    for (UINT i = 0; SUCCEEDED(hr) && text && i < SysStringLen(text); ++i) {
-        if (text[i] == L'\n')
+    for (wchar_t c : Msaa::Text(get)) {
+        if (c == L'\n')
             result += L"\\n";
-        else if (text[i] != L'\r')
-            result += text[i];
+        else if (c != L'\r')
+            result += c;
     }
-    SysFreeString(text);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <oleacc.h>
 
 #include <string>
+#include <utility>
 
 #include "ui/toolkit/layer_group.h"
 
@@ -16,12 +17,17 @@ RECT ControlScreenRect(HWND hwnd, ILayerControl* control) {
     return rect;
 }
 
+// A text without words (a message line before there is a message) gives a reader nothing to read.
+bool IsEmptyText(ILayerControl* control) {
+    return control->GetAccessibleRole() == ROLE_SYSTEM_STATICTEXT && control->GetAccessibleName().empty();
+}
+
 void AddVisibleControls(CLayerControlGroup* group, std::vector<AccessibleItem>* items) {
     for (ILayerControl* child : group->Children()) {
         if (!child->IsVisible() || !group->IsOnCurrentPage(child)) continue;
         if (child->GetKind() == kKindGroup)
             AddVisibleControls(static_cast<CLayerControlGroup*>(child), items);
-        else
+        else if (!IsEmptyText(child))
             items->push_back({child, nullptr});
     }
 }
@@ -168,32 +174,24 @@ public:
         return hr == S_OK ? E_INVALIDARG : S_FALSE;  // self is no child; an element has no object
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        if (name) *name = nullptr;
-        AccessibleItem item;
-        HRESULT hr = Resolve(child, &item);
-        if (FAILED(hr)) return hr;
-        if (hr == S_OK) return ReturnText(WindowText(Window()), name);
-        if (item.control) return ReturnText(item.control->GetAccessibleName(), name);
-        return ReturnText(EditName(item.window), name);
+        return AnswerText(child, name, [this](const AccessibleItem* item) -> TextAnswer {
+            if (!item) return WindowText(Window());
+            return item->control ? item->control->GetAccessibleName() : EditName(item->window);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        if (value) *value = nullptr;
-        AccessibleItem item;
-        HRESULT hr = Resolve(child, &item);
-        if (FAILED(hr)) return hr;
-        if (hr == S_OK) return DISP_E_MEMBERNOTFOUND;
-        if (item.control) return ReturnText(item.control->GetAccessibleValue(), value);
-        return ReturnText(WindowText(item.window), value);
+        return AnswerText(child, value, [](const AccessibleItem* item) -> TextAnswer {
+            if (!item) return TextAnswer(DISP_E_MEMBERNOTFOUND);
+            return item->control ? item->control->GetAccessibleValue() : WindowText(item->window);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
-        if (description) *description = nullptr;
-        AccessibleItem item;
-        HRESULT hr = Resolve(child, &item);
-        if (FAILED(hr)) return hr;
-        if (hr == S_OK || !item.control) return S_FALSE;
-        // A tooltip that says more than the name is what a sighted user learns by hovering.
-        std::wstring tooltip = item.control->GetTooltip();
-        return tooltip == item.control->GetAccessibleName() ? S_FALSE : ReturnText(tooltip, description);
+        return AnswerText(child, description, [](const AccessibleItem* item) -> TextAnswer {
+            if (!item || !item->control) return TextAnswer(S_FALSE);
+            // A tooltip that says more than the name is what a sighted user learns by hovering.
+            std::wstring tooltip = item->control->GetTooltip();
+            return tooltip == item->control->GetAccessibleName() ? TextAnswer(S_FALSE) : TextAnswer(tooltip);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (!role) return E_POINTER;
@@ -350,6 +348,25 @@ private:
     HWND Window() const { return m_source->AccessibleWindow(); }
     std::vector<AccessibleItem> Items() const {
         return LayerAccessibility::Items(m_source->AccessibleWindow(), m_source->AccessibleRoot());
+    }
+
+    // A text property of the window or an element: the text, or the HRESULT to answer instead.
+    struct TextAnswer {
+        TextAnswer(std::wstring value) : text(std::move(value)) {}
+        explicit TextAnswer(HRESULT code) : hr(code) {}
+        HRESULT hr = S_OK;
+        std::wstring text;
+    };
+
+    // The text getters' common path: `read` is given null for the window itself, else the element.
+    template <typename Read>
+    HRESULT AnswerText(const VARIANT& child, BSTR* out, Read read) const {
+        if (out) *out = nullptr;
+        AccessibleItem item;
+        HRESULT hr = Resolve(child, &item);
+        if (FAILED(hr)) return hr;
+        TextAnswer answer = read(hr == S_OK ? nullptr : &item);
+        return answer.hr == S_OK ? ReturnText(answer.text, out) : answer.hr;
     }
 
     // S_OK for the window itself, S_FALSE with `item` set for an element, or the error to return.

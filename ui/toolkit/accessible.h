@@ -29,7 +29,8 @@ struct AccessibleItem {
 namespace LayerAccessibility {
 
 // The window's elements in reading order: every visible control of the tree on its group's current page
-// below visible groups (groups themselves are containers, not elements), depth first; each visible
+// below visible groups (groups themselves are containers, not elements; texts without words are left
+// out), depth first; each visible
 // native child window comes right after the last control it lies on (its top-left corner inside the
 // control), or last when it lies on none.
 std::vector<AccessibleItem> Items(HWND hwnd, CLayerControlGroup* root);

@@ -6,6 +6,8 @@
 namespace Dpi {
 
 constexpr UINT kDesign = 96;
+// WM_DPICHANGED (winuser.h of Windows 8.1 and later).
+constexpr UINT kChangedMessage = 0x02E0;
 
 // Declares the process per-monitor aware (v2) where the system grants it, else system aware, so that the
 // system never stretches the windows' bitmaps. Once, before the first window; true when either was taken.

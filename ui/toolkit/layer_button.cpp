@@ -37,10 +37,12 @@ void CLayerButtonCtrl::OnLButtonUp(UINT, int, int, BOOL&) {
     if (m_enabled) PostCommand();
 }
 
-long CLayerButtonCtrl::GetAccessibleRole() { return ROLE_SYSTEM_PUSHBUTTON; }
+long CLayerButtonCtrl::GetAccessibleRole() { return m_decorative ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_PUSHBUTTON; }
+
+std::wstring CLayerButtonCtrl::GetDefaultAction() { return m_decorative ? L"" : AccessibleAction::kPress; }
 
 BOOL CLayerButtonCtrl::DoDefaultAction() {
-    if (!m_enabled) return FALSE;
+    if (!m_enabled || m_decorative) return FALSE;
     PostCommand();
     return TRUE;
 }

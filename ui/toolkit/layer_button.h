@@ -19,8 +19,9 @@ public:
     void OnLButtonDown(UINT flags, int x, int y, BOOL& handled) override;
     // Completes the click wherever the cursor is: the root view gives the release to the pressed control.
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
+    // A decorative button is a graphic without action.
     long GetAccessibleRole() override;
-    std::wstring GetDefaultAction() override { return AccessibleAction::kPress; }
+    std::wstring GetDefaultAction() override;
     BOOL DoDefaultAction() override;
     void OnDpiChanged(UINT dpi) override;
 

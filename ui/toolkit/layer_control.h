@@ -199,6 +199,13 @@ public:
     // labels and pictures; a decorative button is taken out with FALSE).
     void SetTabStop(BOOL on) { m_tabStop = on; }
     BOOL IsTabStop() const { return m_tabStop; }
+    // A control drawn as a button only for its look (a picture that reacts to the mouse): no focus stop,
+    // and screen readers meet a graphic without action rather than a button that does nothing.
+    void SetDecorative() {
+        m_decorative = TRUE;
+        m_tabStop = FALSE;
+    }
+    BOOL IsDecorative() const { return m_decorative; }
 
     // 3 disabled, 2 pressed, 1 hovered, 0 normal.
     int StateIndex() const { return !m_enabled ? 3 : m_pressed ? 2 : m_hovered ? 1 : 0; }
@@ -236,6 +243,7 @@ protected:
     BOOL m_clickable = FALSE;
     HCURSOR m_cursor = nullptr;
     BOOL m_tabStop = TRUE;
+    BOOL m_decorative = FALSE;
     std::wstring m_accessibleName;
     UINT m_dpi = 96;
 };

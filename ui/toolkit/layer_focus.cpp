@@ -318,9 +318,11 @@ COLORREF CLayerWindowBase::FocusMarkColor(const RECT& outer) {
 
 // A two-pixel outline one pixel outside the focused control.
 void CLayerWindowBase::DrawFocusMark(HDC dc) {
+    m_focusMarkDrawn = RECT{};
     ILayerControl* focus = m_root->GetFocusChild();
     if (!focus || !Contains(FocusStops(), focus)) return;
     const RECT outer = FocusMarkRect(focus);
+    m_focusMarkDrawn = outer;
     RECT inner = outer;
     InflateRect(&inner, -kMarkWidth, -kMarkWidth);
     const RECT edges[] = {{outer.left, outer.top, outer.right, inner.top},
@@ -328,4 +330,16 @@ void CLayerWindowBase::DrawFocusMark(HDC dc) {
                           {outer.left, inner.top, inner.left, inner.bottom},
                           {inner.right, inner.top, outer.right, inner.bottom}};
     for (const RECT& edge : edges) FillRectAlpha(dc, edge, m_focusMarkColor, 255);
+}
+
+// The mark stands outside its control, so what a control repaints when it hides or is disabled (by a
+// timer, a page that closes: not only by the user's keys) leaves the mark's ring behind.
+RECT CLayerWindowBase::StaleFocusMark() {
+    if (IsRectEmpty(&m_focusMarkDrawn)) return RECT{};
+    ILayerControl* focus = m_root->GetFocusChild();
+    if (focus && Contains(FocusStops(), focus)) {
+        const RECT wanted = FocusMarkRect(focus);
+        if (EqualRect(&wanted, &m_focusMarkDrawn)) return RECT{};
+    }
+    return m_focusMarkDrawn;
 }

@@ -49,9 +49,6 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-// WM_DPICHANGED (winuser.h of Windows 8.1 and later).
-constexpr UINT kDpiChangedMessage = 0x02E0;
-
 struct ChildRescale {
     HWND parent;
     UINT from, to;
@@ -211,7 +208,7 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             // A press in an edit box ends keyboard use as a press on the window does.
             if (LOWORD(wParam) == WM_LBUTTONDOWN) SetFocusedControl(nullptr);
             return false;
-        case kDpiChangedMessage:
+        case Dpi::kChangedMessage:
             OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return true;
         case WM_THEMECHANGED:
@@ -345,6 +342,8 @@ void CLayerWindowBase::Render(HDC dc) {
 
 void CLayerWindowBase::OnPaint(HDC target) {
     SetTextAntialias(IsLayered() && m_antialiasText);
+    const RECT staleMark = StaleFocusMark();
+    if (!target && !IsRectEmpty(&staleMark)) InvalidateRect(Handle(), &staleMark, FALSE);
     PAINTSTRUCT ps = {};
     HDC dc = target ? target : BeginPaint(Handle(), &ps);
     bool fresh = false;
@@ -374,8 +373,12 @@ void CLayerWindowBase::OnPrintClient(HDC target) {
     BitBlt(target, 0, 0, client.cx, client.cy, surface.Get(), 0, 0, SRCCOPY);
 }
 
-void CLayerWindowBase::OnLayerInvalidate(RECT* rect) {
-    std::unique_ptr<RECT> owned(rect);
+void CLayerWindowBase::OnLayerInvalidate(RECT* posted) {
+    std::unique_ptr<RECT> owned(posted);
+    if (IsLayered()) MergePendingInvalidations(&owned);
+    RECT* rect = owned.get();
+    const RECT staleMark = StaleFocusMark();
+    if (rect && !IsRectEmpty(&staleMark)) UnionRect(rect, rect, &staleMark);
     if (!IsLayered()) {
         SetTextAntialias(FALSE);
         InvalidateRect(Handle(), rect, FALSE);
@@ -403,6 +406,21 @@ void CLayerWindowBase::OnLayerInvalidate(RECT* rect) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(m_constantAlpha), AC_SRC_ALPHA};
     PushLayer(Handle(), surface.Screen(), position, size, surface.Get(), source, blend,
               (rect && !fresh) ? rect : nullptr);
+}
+
+// Every render pushes the whole surface to the screen, which costs as much as a large part of the
+// render itself: requests still queued join this one (their changes are in the tree already), so a new
+// window, asked for its picture at WM_CREATE and again at WM_SIZE, is rendered and pushed once.
+void CLayerWindowBase::MergePendingInvalidations(std::unique_ptr<RECT>* rect) {
+    MSG msg;
+    while (PeekMessageW(&msg, Handle(), WM_LAYER_INVALIDATE, WM_LAYER_INVALIDATE, PM_REMOVE | PM_NOYIELD)) {
+        std::unique_ptr<RECT> more(reinterpret_cast<RECT*>(msg.lParam));
+        if (!*rect) continue;  // the whole window already
+        if (more)
+            UnionRect(rect->get(), rect->get(), more.get());
+        else
+            rect->reset();
+    }
 }
 
 void CLayerWindowBase::DrawLayerBackground(HDC hdc, const RECT& client) {

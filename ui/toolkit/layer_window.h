@@ -119,7 +119,8 @@ private:
     void OnPaint(HDC target);
     void OnPrintClient(HDC target);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void OnLayerInvalidate(RECT* rect);
+    void OnLayerInvalidate(RECT* posted);
+    void MergePendingInvalidations(std::unique_ptr<RECT>* rect);
     void RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateCaptionPress(bool down, bool& pressed, bool& released, WPARAM button);
     // The surface of the client size; false when it cannot be made. `fresh` tells that it holds nothing yet.
@@ -139,6 +140,9 @@ private:
     COLORREF FocusMarkColor(const RECT& outer);
     void InvalidateFocusMark(ILayerControl* control);
     void DrawFocusMark(HDC dc);
+    // Where a mark stands in the picture that is no longer wanted there (its control hid, was disabled
+    // or moved); empty when none.
+    RECT StaleFocusMark();
     // IAccessibleSource
     HWND AccessibleWindow() override { return Handle(); }
     CLayerControlGroup* AccessibleRoot() override { return m_root.get(); }
@@ -168,6 +172,7 @@ private:
     std::vector<NativeLink> m_nativeLinks;
     HWND m_focusChain = nullptr;
     COLORREF m_focusMarkColor = 0;
+    RECT m_focusMarkDrawn = {};  // where the last render drew the mark; empty: none drawn
     CAccessibleHost m_accessible;
     UINT m_dpi = Dpi::kDesign;
 };

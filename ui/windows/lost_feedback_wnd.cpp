@@ -8,17 +8,24 @@
 namespace {
 constexpr wchar_t kAccountCentreUrl[] = L"https://account.korvelia.com/";
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr wchar_t kSteps[] =
+    L"壁纸豆丢失了？别着急，马上帮您找回！1 请先打开账号中心，绑定您的手机号；2 用绑定的手机号重新登录壁纸客户端；"
+    L"3 登录后，壁纸豆自动回到您的账号";
 }  // namespace
 
 void LostFeedbackWnd::BuildTipControls() {
     using namespace TipControls;
     const int width = Width(), height = Height();
     CLayerControlGroup* pageOne = AddGroup(this, RootView(), TipIds::kContent, 1, 72, width - 2, height - 73, kWhite);
-    AddButton(this, pageOne, NextDecorativeId(), 20, 0, 476, 223, Skin::kImageRedTextPicture);
+    // The steps are words drawn in the picture: a screen reader reads them as the picture's name, and the
+    // link over its "账号中心" by those words.
+    AddButton(this, pageOne, NextDecorativeId(), 20, 0, 476, 223, Skin::kImageRedTextPicture)
+        ->SetAccessibleName(kSteps);
     AddButton(this, pageOne, kBind, 123, height - 150, 296, 41, Skin::kImageLargeBlueButton, L"绑定手机号", kWhite,
               Skin::kFont17);
     CLayerLabelCtrl* link =
         AddLabel(this, pageOne, kBindLink, 170, 80, 70, 30, L"", 0xFFAB19, Skin::kFont12, TextFlags::kVCenter);
+    link->SetAccessibleName(L"账号中心");
     link->SetClickable(TRUE);
     link->SetCursor(LoadCursorW(nullptr, IDC_HAND));
 

@@ -157,6 +157,9 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, object);
             return TRUE;
         }
+        case Dpi::kChangedMessage:
+            OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return TRUE;
         case WM_TIMER:
             if (wParam != CAccessibleHost::kEventTimer) return FALSE;
             m_accessible.OnEventTimer(this);
@@ -176,13 +179,7 @@ void CMessageBox::OnInitDialog() {
     m_dpi = Dpi::ForWindow(m_hwnd);
     m_size = {Dpi::Scale(kWidth, m_dpi), Dpi::Scale(kHeight, m_dpi)};
     SetWindowPos(m_hwnd, nullptr, 0, 0, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOMOVE);
-
-    HDC dialogDc = GetDC(m_hwnd);
-    m_surfaceDc = CreateCompatibleDC(dialogDc);
-    m_surface = CreateCompatibleBitmap(dialogDc, m_size.cx, m_size.cy);
-    ReleaseDC(m_hwnd, dialogDc);
-    if (m_surfaceDc && m_surface) m_oldSurface = SelectObject(m_surfaceDc, m_surface);
-
+    MakeSurface();
     CenterWindowOnOwnerOrWorkArea(m_hwnd);
     // A box must be answered: it comes to the front. A box of start-up has no owner and may stand beside
     // another program's window (the running uninstaller that a second start has just raised): it stays
@@ -217,6 +214,19 @@ void CMessageBox::BuildControls() {
         ->SetAccessibleName(L"关闭");
 }
 
+// Another monitor's DPI: the controls follow (places, pictures, fonts), the surface is made for the new
+// size, and the box takes the rectangle the system suggests (the same logical size under the pointer).
+void CMessageBox::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    if (dpi == 0 || dpi == m_dpi) return;
+    m_dpi = dpi;
+    m_size = {Dpi::Scale(kWidth, dpi), Dpi::Scale(kHeight, dpi)};
+    m_root->OnDpiChanged(dpi);
+    MakeSurface();
+    SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateLayer(nullptr, TRUE);
+}
+
 BOOL CMessageBox::PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return PostMessageW(m_hwnd, msg, wParam, lParam);
 }
@@ -239,11 +249,27 @@ void CMessageBox::OnAccessibleEvent(DWORD event, ILayerControl* control) {
     if (m_hwnd && IsWindow(m_hwnd)) m_accessible.ControlChanged(this, event, control);
 }
 
+bool CMessageBox::MakeSurface() {
+    ReleaseSurface();
+    HDC dialogDc = GetDC(m_hwnd);
+    if (!dialogDc) return false;
+    m_surfaceDc = CreateCompatibleDC(dialogDc);
+    m_surface = CreateCompatibleBitmap(dialogDc, m_size.cx, m_size.cy);
+    ReleaseDC(m_hwnd, dialogDc);
+    if (!m_surfaceDc || !m_surface) {
+        ReleaseSurface();
+        return false;
+    }
+    m_oldSurface = SelectObject(m_surfaceDc, m_surface);
+    return true;
+}
+
 void CMessageBox::ReleaseSurface() {
     if (m_surfaceDc) {
         if (m_oldSurface) SelectObject(m_surfaceDc, m_oldSurface);
         DeleteDC(m_surfaceDc);
         m_surfaceDc = nullptr;
+        m_oldSurface = nullptr;
     }
     if (m_surface) {
         DeleteObject(m_surface);

@@ -57,7 +57,9 @@ private:
     INT_PTR HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void BuildControls();
-    void CenterOnOwner();
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // The surface of m_size, made anew; false when it cannot be made.
+    bool MakeSurface();
     void ReleaseSurface();
 
     HWND m_hwnd = nullptr;

@@ -45,7 +45,7 @@ CLayerImageCtrl* AddPicture(CLayerWindowBase* window, CLayerControlGroup* parent
 CLayerButtonCtrl* AddButton(CLayerWindowBase* window, CLayerControlGroup* parent, int id, int x, int y, int cx, int cy,
                             int pictureId, const std::wstring& text, COLORREF color, int fontId) {
     auto* button = Make<CLayerButtonCtrl>(window, parent, id, x, y, cx, cy);
-    if (id >= kFirstDecorativeId) button->SetTabStop(FALSE);  // a picture drawn as a button, no command
+    if (id >= kFirstDecorativeId) button->SetDecorative();  // a picture drawn as a button, no command
     if (pictureId >= 0) button->SetImage(CSkinResources::Instance()->GetImage(pictureId, window->GetDpi()));
     if (!text.empty()) {
         button->SetText(text, FALSE);

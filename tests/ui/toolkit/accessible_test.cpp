@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/msaa_reading.h"
 #include "tests/ui/toolkit/test_art.h"
 #include "tests/ui/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/layer_button.h"
@@ -19,31 +20,8 @@ using namespace toolkit_test;
 
 namespace {
 
-template <typename T>
-T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT rect) {
-    T* control = new T;
-    control->Create(host->GetHWND(), host, id, rect);
-    parent->AddChild(control);
-    return control;
-}
-
-VARIANT Child(long id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-// Calls a getter of a BSTR and takes its text (empty unless S_OK).
-template <typename Getter>
-std::wstring Text(Getter get) {
-    BSTR text = nullptr;
-    HRESULT hr = get(&text);
-    std::wstring result = hr == S_OK && text ? std::wstring(text, SysStringLen(text)) : std::wstring();
-    SysFreeString(text);
-    return result;
-}
+using Msaa::Child;
+using Msaa::Text;
 
 struct Element {
     long role;

@@ -18,14 +18,6 @@ namespace {
 
 CImage* Art(int id) { return CSkinResources::Instance()->GetImage(id); }
 
-template <typename T>
-T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT rect) {
-    T* control = new T;
-    control->Create(host->GetHWND(), host, id, rect);
-    parent->AddChild(control);
-    return control;
-}
-
 void Mouse(HWND hwnd, UINT msg, int x, int y) {
     SendMessageW(hwnd, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
     Pump(30);

@@ -20,14 +20,6 @@ namespace {
 
 constexpr DWORD kAccent = 0x1F7FE8;  // the focus mark (0xRRGGBB as Pixels reads it)
 
-template <typename T>
-T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT rect) {
-    T* control = new T;
-    control->Create(host->GetHWND(), host, id, rect);
-    parent->AddChild(control);
-    return control;
-}
-
 void Key(HWND hwnd, UINT vk) {
     SendMessageW(hwnd, WM_KEYDOWN, vk, 1);
     SendMessageW(hwnd, WM_KEYUP, vk, 0xC0000001);
@@ -62,14 +54,27 @@ int Differences(const Pixels& a, const Pixels& b) {
     return n;
 }
 
+// Whether no pixel of the mark's ring around `r` differs from `background`.
+bool NoMarkAround(const Pixels& p, RECT r, DWORD background) {
+    InflateRect(&r, 3, 3);
+    for (int x = r.left; x < r.right; ++x)
+        for (int y : {r.top, r.top + 1, r.bottom - 2, r.bottom - 1})
+            if (!ColourNear(background, p.Rgb(x, y))) return false;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x : {r.left, r.left + 1, r.right - 2, r.right - 1})
+            if (!ColourNear(background, p.Rgb(x, y))) return false;
+    return true;
+}
+
 // Controls added out of reading order: two rows (the right-hand one of the first row stands 6 pixels
 // higher), a group below them, a hidden, a disabled and a decorative button, and labels.
-struct FocusFixture {
-    TestWindow window;
+template <typename Window>
+struct FocusFixtureT {
+    Window window;
     CLayerButtonCtrl *first = nullptr, *second = nullptr, *third = nullptr, *inGroup = nullptr;
     CLayerCheckboxCtrl* box = nullptr;
     HWND Open() {
-        window.build = [this](TestWindow* w) {
+        window.build = [this](Window* w) {
             CLayerControlGroup* root = w->RootView();
             Add<CLayerLabelCtrl>(root, w, 50, RECT{0, 0, 200, 8});
             box = Add<CLayerCheckboxCtrl>(root, w, 104, RECT{20, 60, 120, 70});
@@ -90,6 +95,7 @@ struct FocusFixture {
         return window.Open(30, 300, 200, 120);
     }
 };
+using FocusFixture = FocusFixtureT<TestWindow>;
 
 }  // namespace
 
@@ -127,6 +133,42 @@ TEST(FocusTest, AFocusedControlThatHidesLetsTheFocusGoOnFromItsPlace) {
             ShiftTab(hwnd);
         EXPECT_EQ(step > 0 ? f.third : f.first, f.window.FocusedControl()) << "step " << step;
     }
+}
+
+// A focused control that something other than the user hides or disables (a count-down, a page that
+// closes) takes its mark along, in both paint paths; Tab then goes on from its place.
+template <typename Window>
+void CheckMarkLeavesWithTheControl(const char* path) {
+    struct Case {
+        const char* change;
+        void (*apply)(CLayerButtonCtrl*);
+    };
+    const Case cases[] = {
+        {"hidden", [](CLayerButtonCtrl* c) { c->SetVisible(FALSE, TRUE); }},
+        {"disabled", [](CLayerButtonCtrl* c) { c->SetEnabled(FALSE, TRUE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << path << ", " << c.change);
+        FocusFixtureT<Window> f;
+        HWND hwnd = f.Open();
+        ASSERT_TRUE(hwnd);
+        Key(hwnd, VK_TAB);
+        Key(hwnd, VK_TAB);
+        const RECT place = {100, 14, 130, 24};
+        ASSERT_TRUE(MarkAround(PrintClient(hwnd), place));
+        c.apply(f.second);
+        Pump(50);
+        EXPECT_TRUE(NoMarkAround(PrintClient(hwnd), place, 0xFFFFFF));
+        Key(hwnd, VK_TAB);
+        EXPECT_EQ(f.third, f.window.FocusedControl());
+        EXPECT_TRUE(MarkAround(PrintClient(hwnd), RECT{150, 20, 180, 30}));
+    }
+}
+
+TEST(FocusTest, TheMarkGoesWhenTheFocusedControlHidesOrIsDisabled) {
+    EnsureUi();
+    CheckMarkLeavesWithTheControl<TestWindow>("double-buffered");
+    CheckMarkLeavesWithTheControl<TestLayeredWindow>("layered");
 }
 
 TEST(FocusTest, TheMarkShowsAroundTheFocusAndGoesWithTheMouse) {

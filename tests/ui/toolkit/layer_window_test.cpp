@@ -26,14 +26,6 @@ public:
     int ticks = 0;
 };
 
-template <typename T>
-T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT rect) {
-    T* control = new T;
-    control->Create(host->GetHWND(), host, id, rect);
-    parent->AddChild(control);
-    return control;
-}
-
 CLayerControlGroup* AddGroup(CLayerControlGroup* parent, ILayerWindow* host, RECT rect, COLORREF colour) {
     auto* group = Add<CLayerControlGroup>(parent, host, 0, rect);
     group->SetBkColor(colour, FALSE);

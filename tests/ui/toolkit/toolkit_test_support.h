@@ -46,6 +46,15 @@ private:
     DWORD* m_bits = nullptr;
 };
 
+// A control of type T made on `host` at `rect` (the parent's coordinates) and adopted by `parent`.
+template <typename T>
+T* Add(CLayerControlGroup* parent, ILayerWindow* host, int id, RECT rect) {
+    T* control = new T;
+    control->Create(host->GetHWND(), host, id, rect);
+    parent->AddChild(control);
+    return control;
+}
+
 // The window's client area through PrintWindow (WM_PRINTCLIENT answered from the back buffer).
 Pixels PrintClient(HWND hwnd);
 
