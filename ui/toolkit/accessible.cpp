@@ -194,26 +194,14 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-        if (!role) return E_POINTER;
-        VariantInit(role);
-        AccessibleItem item;
-        HRESULT hr = Resolve(child, &item);
-        if (FAILED(hr)) return hr;
-        long value = hr == S_OK     ? ROLE_SYSTEM_DIALOG
-                     : item.control ? item.control->GetAccessibleRole()
-                                    : ROLE_SYSTEM_TEXT;
-        return ReturnChild(value, role);
+        return AnswerNumber(child, role, [](const AccessibleItem* item) -> long {
+            return !item ? ROLE_SYSTEM_DIALOG : item->control ? item->control->GetAccessibleRole() : ROLE_SYSTEM_TEXT;
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        if (!state) return E_POINTER;
-        VariantInit(state);
-        AccessibleItem item;
-        HRESULT hr = Resolve(child, &item);
-        if (FAILED(hr)) return hr;
-        return ReturnChild(hr == S_OK     ? WindowState()
-                           : item.control ? ControlState(item.control)
-                                          : EditState(item.window),
-                           state);
+        return AnswerNumber(child, state, [this](const AccessibleItem* item) -> long {
+            return !item ? WindowState() : item->control ? ControlState(item->control) : EditState(item->window);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
         if (help) *help = nullptr;
@@ -367,6 +355,18 @@ private:
         if (FAILED(hr)) return hr;
         TextAnswer answer = read(hr == S_OK ? nullptr : &item);
         return answer.hr == S_OK ? ReturnText(answer.text, out) : answer.hr;
+    }
+
+    // The number getters' common path (role, state): `read` is given null for the window itself, else the
+    // element.
+    template <typename Read>
+    HRESULT AnswerNumber(const VARIANT& child, VARIANT* out, Read read) const {
+        if (!out) return E_POINTER;
+        VariantInit(out);
+        AccessibleItem item;
+        HRESULT hr = Resolve(child, &item);
+        if (FAILED(hr)) return hr;
+        return ReturnChild(read(hr == S_OK ? nullptr : &item), out);
     }
 
     // S_OK for the window itself, S_FALSE with `item` set for an element, or the error to return.
