@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The builds of the test run that need no Wine: the i686 release build of Uninstall.exe (built and
-# checked, not run: 32-bit Wine cannot run here), and the native build of the platform-free code with
-# its unit tests under ASan+UBSan. scripts/test.sh runs it beside the Wine tests.
+# The part of the test run that needs no Wine: the i686 release build of Uninstall.exe (built and
+# checked, not run: 32-bit Wine cannot run here), the native build of the platform-free code with its
+# unit tests under ASan+UBSan, then every fuzz target (scripts/fuzz.sh). scripts/test.sh runs it beside
+# the Wine tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,3 +33,4 @@ echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures" \
 CC=clang CXX=clang++ cmake -S tests/native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/native -j"$(nproc)"
 ctest --test-dir build/native -j"$(nproc)" --output-on-failure
+scripts/fuzz.sh
