@@ -77,7 +77,10 @@ function(korvel_alone_tests)
   endforeach()
   if(korvel_lanes GREATER 0)
     math(EXPR lane "(${T_LANE} - 1) % ${korvel_lanes} + 1")
-    set_tests_properties(${T_TESTS} PROPERTIES FIXTURES_REQUIRED "wine;lane${lane}" RESOURCE_LOCK lane${lane})
+    # Lanes are the longest road of the run: their tests go first (without times of an earlier run,
+    # ctest starts tests by cost, then in the order they were added).
+    set_tests_properties(${T_TESTS} PROPERTIES FIXTURES_REQUIRED "wine;lane${lane}" RESOURCE_LOCK lane${lane}
+                         COST 1000)
   else()
     set_tests_properties(${T_TESTS} PROPERTIES FIXTURES_REQUIRED wine RUN_SERIAL TRUE
                          RESOURCE_LOCK korvel_installed_product)

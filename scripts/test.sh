@@ -19,7 +19,8 @@ nice -n 19 scripts/side-builds.sh >build/side.log 2>&1 &
 side=$!
 
 # The tests that need a display of their own run in lanes (cmake/WineTests.cmake), one per lane beside
-# the others: two more tests at a time than there are processors.
+# the others: two more tests at a time than there are processors (more lanes were measured slower: the
+# tests are then short of processor time).
 wine_status=0
 ctest --test-dir build/x64 -j"$(( $(nproc) + 2 ))" --output-on-failure || wine_status=$?
 wine_done=$(date +%s)
