@@ -3,8 +3,8 @@
 # the mingw-w64 cross-compilers, CMake/Ninja, 64-bit Wine, Xvfb and a compositor, a CJK font, the skin
 # renderer (rsvg-convert) and PNG optimiser (optipng), X tools that drive and capture windows (xdotool, xwininfo, ImageMagick),
 # signing tools, the host 7-Zip, `file`, clang with its sanitizer and libFuzzer runtimes (the native build
-# of the platform-free code), clang-format (the format check), and the Debian sources of 7-Zip, cJSON and
-# GoogleTest.
+# of the platform-free code), clang-format (the format check), iproute2 and util-linux (the network
+# namespaces of the test lanes), and the Debian sources of 7-Zip, cJSON and GoogleTest.
 # Quick when everything is already there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ packages=(
   cmake ninja-build make dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xcompmgr x11-utils xdotool imagemagick librsvg2-bin optipng fontconfig fonts-wqy-microhei
-  osslsigncode openssl 7zip file googletest python3
+  osslsigncode openssl 7zip file googletest python3 iproute2 util-linux
   clang libclang-rt-14-dev clang-format
 )
 
