@@ -1,36 +1,54 @@
 #!/usr/bin/env bash
-# The part of the test run that needs no Wine: the i686 release build of Uninstall.exe (built and
-# checked, not run: 32-bit Wine cannot run here), the native build of the platform-free code with its
-# unit tests under ASan+UBSan, then every fuzz target (scripts/fuzz.sh). scripts/test.sh runs it beside
-# the Wine tests.
+# The part of the test run that needs no Wine, in two streams side by side: the i686 release build of
+# Uninstall.exe (built and checked, not run: 32-bit Wine cannot run here); and the native build of the
+# platform-free code with its unit tests under ASan+UBSan, then every fuzz target (scripts/fuzz.sh), which
+# runs for its seconds whatever processor time it gets. scripts/test.sh runs this beside the Wine tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cmake -S . -B build/i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-      -DKORVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build build/i686 -j"$(nproc)" --target uninstall
-exe32=build/i686/bin/Uninstall.exe
-file "$exe32" | grep -q 'PE32 executable' || { echo "i686 Uninstall.exe is not a PE32 executable" >&2; exit 1; }
-# verify exits non-zero for our self-signed test root; what counts is that a signer is there
-signature=$(osslsigncode verify "$exe32" 2>/dev/null || true)
-grep -q "Signer's certificate" <<<"$signature" && grep -q 'Subject: /CN=' <<<"$signature" \
-  || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
-# The skin: every picture the i686 build rendered (each at 96 DPI as <id>.png, and for 144 and 192 DPI as
-# <id>-150.png and <id>-200.png) is inside its executable, byte for byte (the x86_64 tests check ids,
-# types, language and sizes of the same generated resource script).
-pictures=(build/i686/korvel_skin/*.png)
-python3 - "$exe32" "${pictures[@]}" <<'PY' || { echo "i686 Uninstall.exe lacks skin pictures" >&2; exit 1; }
+i686_build() {
+  cmake -S . -B build/i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DKORVEL_BUILD_TESTS=OFF >/dev/null
+  cmake --build build/i686 -j"$(nproc)" --target uninstall
+  exe32=build/i686/bin/Uninstall.exe
+  file "$exe32" | grep -q 'PE32 executable' || { echo "i686 Uninstall.exe is not a PE32 executable" >&2; exit 1; }
+  # verify exits non-zero for our self-signed test root; what counts is that a signer is there
+  signature=$(osslsigncode verify "$exe32" 2>/dev/null || true)
+  grep -q "Signer's certificate" <<<"$signature" && grep -q 'Subject: /CN=' <<<"$signature" \
+    || { echo "i686 Uninstall.exe is not signed" >&2; exit 1; }
+  # The skin: every picture the i686 build rendered (each at 96 DPI as <id>.png, and for 144 and 192 DPI as
+  # <id>-150.png and <id>-200.png) is inside its executable, byte for byte (the x86_64 tests check ids,
+  # types, language and sizes of the same generated resource script).
+  pictures=(build/i686/korvel_skin/*.png)
+  python3 - "$exe32" "${pictures[@]}" <<'PY' || { echo "i686 Uninstall.exe lacks skin pictures" >&2; exit 1; }
 import sys
 exe = open(sys.argv[1], "rb").read()
 missing = [p for p in sys.argv[2:] if open(p, "rb").read() not in exe]
 sys.exit(1 if missing or len(sys.argv) < 3 else 0)
 PY
-scaled=(build/i686/korvel_skin/*-*.png)
-echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures" \
-  "($(( ${#pictures[@]} - ${#scaled[@]} )) at 96 DPI, ${#scaled[@]} renderings for 144 and 192 DPI)"
+  scaled=(build/i686/korvel_skin/*-*.png)
+  echo "i686 Uninstall.exe: PE32, signed, carries ${#pictures[@]} skin pictures" \
+    "($(( ${#pictures[@]} - ${#scaled[@]} )) at 96 DPI, ${#scaled[@]} renderings for 144 and 192 DPI)"
+}
 
-CC=clang CXX=clang++ cmake -S tests/native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/native -j"$(nproc)"
-ctest --test-dir build/native -j"$(nproc)" --output-on-failure
-scripts/fuzz.sh
+# Called where errexit does not apply: each step stops the stream on failure by itself.
+native_build_and_fuzz() {
+  CC=clang CXX=clang++ cmake -S tests/native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+    cmake --build build/native -j"$(nproc)" &&
+    ctest --test-dir build/native -j"$(nproc)" --output-on-failure &&
+    scripts/fuzz.sh
+}
+
+# The i686 stream's output follows the native one's.
+i686_log=$(mktemp)
+trap 'rm -f "$i686_log"' EXIT
+i686_build >"$i686_log" 2>&1 &
+i686=$!
+native_status=0
+native_build_and_fuzz || native_status=$?
+i686_status=0
+wait "$i686" || i686_status=$?
+cat "$i686_log"
+[ "$i686_status" -eq 0 ] || { echo "the i686 build or its checks failed" >&2; exit "$i686_status"; }
+exit "$native_status"
