@@ -12,8 +12,6 @@ function(korvel_library name dir)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC korvel_defaults)
-    # windows.h is a good part of every file's compile time: once per library.
-    target_precompile_headers(${name} PRIVATE <windows.h> <string> <vector>)
   else()
     add_library(${name} INTERFACE)  # a subsystem with no code yet
     target_link_libraries(${name} INTERFACE korvel_defaults)

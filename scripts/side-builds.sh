@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The part of the test run that needs no Wine, in two streams side by side: the i686 release build of
 # Uninstall.exe (built and checked, not run: 32-bit Wine cannot run here); and the native build of the
-# platform-free code with its unit tests under ASan+UBSan, then every fuzz target (scripts/fuzz.sh), which
-# runs for its seconds whatever processor time it gets. scripts/test.sh runs this beside the Wine tests.
+# platform-free code with its unit tests under ASan+UBSan, then every fuzz target (scripts/fuzz.sh). The
+# fuzzers run for their seconds whatever processor time they get: they yield to the builds.
+# scripts/test.sh runs this beside the Wine tests, which it yields to.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -37,7 +38,7 @@ native_build_and_fuzz() {
   CC=clang CXX=clang++ cmake -S tests/native -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
     cmake --build build/native -j"$(nproc)" &&
     ctest --test-dir build/native -j"$(nproc)" --output-on-failure &&
-    scripts/fuzz.sh
+    nice -n 9 scripts/fuzz.sh
 }
 
 # The i686 stream's output follows the native one's.

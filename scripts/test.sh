@@ -3,8 +3,8 @@
 # those tests (scripts/side-builds.sh) the i686 release build of Uninstall.exe (built and checked, not
 # run: 32-bit Wine cannot run here), the native build of the platform-free code with its unit tests under
 # ASan+UBSan, and every fuzz target for KORVEL_FUZZ_SECONDS (default 30) each. The side part needs no Wine:
-# it runs at the lowest priority, on the processor time the tests leave idle (many of them wait on
-# windows, timers and servers), and its output follows the tests'.
+# it runs at a low priority, mostly on the processor time the tests leave idle (many of them wait on
+# windows, timers and servers), the fuzzers lowest of all, and its output follows the tests'.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,7 +15,7 @@ scripts/setup.sh
 cmake -S . -B build/x64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/x64 -j"$(nproc)"
 
-nice -n 19 scripts/side-builds.sh >build/side.log 2>&1 &
+nice -n 10 scripts/side-builds.sh >build/side.log 2>&1 &
 side=$!
 
 # The tests that need a display of their own run in lanes (cmake/WineTests.cmake), one per lane beside

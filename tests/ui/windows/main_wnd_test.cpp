@@ -105,9 +105,9 @@ TEST(MainWndTest, WithoutRemedyOptionsTheWindowIsShortAndItsCloseKeepsTheProduct
         HWND window = nullptr;
         for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = OwnMainWindow();
         if (!window) return;
-        Sleep(200);
+        // The window shows once it is laid out; on a busy machine that takes a while.
+        for (int i = 0; i < 200 && !visible; ++i, Sleep(50)) visible = IsWindowVisible(window);
         GetWindowRect(window, &seen);
-        visible = IsWindowVisible(window);
         PostMessageW(window, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(0, wnd.RunMessageLoop());
@@ -131,6 +131,7 @@ TEST(MainWndTest, SecondInstancePokeBringsTheHiddenWindowBack) {
         HWND window = nullptr;
         for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = OwnMainWindow();
         if (!window) return;
+        for (int i = 0; i < 200 && !IsWindowVisible(window); ++i) Sleep(50);  // shown once laid out
         ShowWindow(window, SW_HIDE);
         hidden = !IsWindowVisible(window);
         PostMessageW(window, Product::kSecondInstancePoke, 0, 0);
