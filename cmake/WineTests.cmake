@@ -65,8 +65,29 @@ if(korvel_lanes GREATER 0)
   endforeach()
 endif()
 
-# korvel_alone_tests(LANE n [SERVICES] TESTS tests...): these tests run alone on lane n's display (lanes
-# are used in turn when there are fewer than n). SERVICES: they talk to the reference services.
+# korvel_alone_lane(<var> <n>): the lane a test of lane n runs in (lanes are used in turn when there are
+# fewer than n); empty where there are no lanes.
+function(korvel_alone_lane out n)
+  if(korvel_lanes GREATER 0)
+    math(EXPR lane "(${n} - 1) % ${korvel_lanes} + 1")
+    set(${out} ${lane} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# korvel_alone_state(<var> <n>): the prefix state directory a test of lane n uses.
+function(korvel_alone_state out n)
+  korvel_alone_lane(lane ${n})
+  if(lane)
+    set(${out} ${CMAKE_BINARY_DIR}/lane${lane} PARENT_SCOPE)
+  else()
+    set(${out} ${KORVEL_WINE_STATE} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# korvel_alone_tests(LANE n [SERVICES] TESTS tests...): these tests run alone on lane n's display.
+# SERVICES: they talk to the reference services.
 function(korvel_alone_tests)
   cmake_parse_arguments(T "SERVICES" "LANE" "TESTS" ${ARGN})
   korvel_alone_state(state ${T_LANE})
@@ -75,8 +96,8 @@ function(korvel_alone_tests)
     list(FILTER environment EXCLUDE REGEX "^KORVEL_WINE_STATE=")
     set_property(TEST ${test} PROPERTY ENVIRONMENT "KORVEL_WINE_STATE=${state}" ${environment})
   endforeach()
-  if(korvel_lanes GREATER 0)
-    math(EXPR lane "(${T_LANE} - 1) % ${korvel_lanes} + 1")
+  korvel_alone_lane(lane ${T_LANE})
+  if(lane)
     # Lanes are the longest road of the run: their tests go first (without times of an earlier run,
     # ctest starts tests by cost, then in the order they were added).
     set_tests_properties(${T_TESTS} PROPERTIES FIXTURES_REQUIRED "wine;lane${lane}" RESOURCE_LOCK lane${lane}
@@ -87,16 +108,6 @@ function(korvel_alone_tests)
     if(T_SERVICES)
       korvel_use_services(${T_TESTS})
     endif()
-  endif()
-endfunction()
-
-# korvel_alone_state(<var> <lane>): the prefix state directory a test of lane n uses.
-function(korvel_alone_state out lane)
-  if(korvel_lanes GREATER 0)
-    math(EXPR lane "(${lane} - 1) % ${korvel_lanes} + 1")
-    set(${out} ${CMAKE_BINARY_DIR}/lane${lane} PARENT_SCOPE)
-  else()
-    set(${out} ${KORVEL_WINE_STATE} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -112,9 +123,9 @@ function(korvel_alone_test name)
   endif()
   add_test(NAME ${name} COMMAND ${T_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}")
+  set(services)
   if(T_SERVICES)
-    korvel_alone_tests(LANE ${T_LANE} SERVICES TESTS ${name})
-  else()
-    korvel_alone_tests(LANE ${T_LANE} TESTS ${name})
+    set(services SERVICES)
   endif()
+  korvel_alone_tests(LANE ${T_LANE} ${services} TESTS ${name})
 endfunction()
