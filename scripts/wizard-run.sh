@@ -131,8 +131,16 @@ shot() { [ -n "$shots" ] && drive shot "$shots/$1" "$2" >/dev/null; return 0; }
 
 install_product() {  # [channel]
   rm -f "$(log_file)"
-  local out
-  out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" ${1:+"/channel=$1"} 2>&1) || fail "install: $out"
+  local out rc=0
+  out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" ${1:+"/channel=$1"} 2>&1) || rc=$?
+  # The installer always says what it did; a run that ended without a word never got to run it (seen once
+  # on a loaded machine): say so and try once more.
+  if [ "$rc" -ne 0 ] && [ -z "$out" ]; then
+    echo "note: the installer ended with exit code $rc and no output; once more"
+    rc=0
+    out=$("$root/scripts/wine-run.sh" "$bin/korvel_setup.exe" "/dir=$install_dir" ${1:+"/channel=$1"} 2>&1) || rc=$?
+  fi
+  [ "$rc" -eq 0 ] || fail "install (exit code $rc): $out"
   [ -f "$install_unix/qalmex.exe" ] || fail "install left no qalmex.exe"
 }
 
