@@ -1,6 +1,9 @@
 #include "ui/toolkit/draw.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 #include "ui/toolkit/image.h"
 
@@ -25,6 +28,45 @@ void FillStringFormat(Gdiplus::StringFormat* format, int flags) {
     if (flags & TextFlags::kNoClip) format->SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
 }
 
+// Whether every row of the area is the same as its first (`rows`), or every column the same as its first.
+bool LinesAlike(Gdiplus::Bitmap* bitmap, float sx, float sy, float sw, float sh, bool rows) {
+    Gdiplus::Rect area{static_cast<INT>(sx), static_cast<INT>(sy), static_cast<INT>(sw), static_cast<INT>(sh)};
+    if (float(area.X) != sx || float(area.Y) != sy || float(area.Width) != sw || float(area.Height) != sh) return false;
+    Gdiplus::BitmapData data = {};
+    if (bitmap->LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
+    const auto* first = static_cast<const BYTE*>(data.Scan0);
+    bool alike = true;
+    for (UINT y = 0; alike && y < data.Height; ++y) {
+        const auto* row = reinterpret_cast<const UINT32*>(first + std::ptrdiff_t(y) * data.Stride);
+        if (rows) {
+            alike = memcmp(row, first, data.Width * sizeof(UINT32)) == 0;
+        } else {
+            for (UINT x = 1; alike && x < data.Width; ++x) alike = row[x] == row[0];
+        }
+    }
+    bitmap->UnlockBits(&data);
+    return alike;
+}
+
+// A piece stretched along one axis only whose lines across that axis are all alike: the stretch gives
+// each line back unchanged, so copies at the picture's own size, side by side, are the same picture at a
+// fraction of the cost of resampling it.
+bool DrawRepeatedLines(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, float dy, float dw, float dh,
+                       float sx, float sy, float sw, float sh) {
+    const bool vertical = dw == sw;
+    if (!vertical && dh != sh) return false;
+    if (!LinesAlike(bitmap, sx, sy, sw, sh, vertical)) return false;
+    const float length = vertical ? dh : dw, step = vertical ? sh : sw;
+    for (float done = 0; done < length; done += step) {
+        const float part = std::min(step, length - done);
+        if (vertical)
+            graphics.DrawImage(bitmap, Gdiplus::RectF(dx, dy + done, dw, part), sx, sy, sw, part, Gdiplus::UnitPixel);
+        else
+            graphics.DrawImage(bitmap, Gdiplus::RectF(dx + done, dy, part, dh), sx, sy, part, sh, Gdiplus::UnitPixel);
+    }
+    return true;
+}
+
 void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, float dy, float dw, float dh, float sx,
                float sy, float sw, float sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
@@ -33,6 +75,7 @@ void DrawPiece(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, float dx, f
         graphics.DrawImage(bitmap, dst, sx, sy, sw, sh, Gdiplus::UnitPixel);
         return;
     }
+    if (DrawRepeatedLines(graphics, bitmap, dx, dy, dw, dh, sx, sy, sw, sh)) return;
     // A stretched piece starts a quarter pixel early on its stretched axis: Wine's scaled drawing
     // otherwise leaves its first row or column empty (a seam between pieces); elsewhere the shift is
     // invisible. Mirrored wrapping keeps stretched edges from fading into transparency.

@@ -298,3 +298,55 @@ TEST(DrawTest, AStretchedNineGridCoversEveryPixelWithoutSeams) {
                            << firstGap / c.width;
     }
 }
+
+// Pieces stretched along one axis whose lines are all alike are drawn as copies of those lines: the result
+// must be, pixel for pixel, what resampling the piece (shifted a quarter pixel, edges mirrored) gives.
+TEST(DrawTest, StretchedAlikeLinesMatchTheResampledStretch) {
+    struct Case {
+        int art;
+        UINT dpi;
+        int width, height;  // the destination; the band is the picture's centre rows, or the whole bar
+        bool bar;
+        DWORD fill;  // what the piece is drawn over
+    } cases[] = {{Skin::kImageWindowBackground, 96, 542, 468, false, 0},
+                 {Skin::kImageWindowBackground, 96, 542, 330, false, 0},   // shrunk
+                 {Skin::kImageWindowBackground, 96, 542, 1000, false, 0},  // more than three copies
+                 {Skin::kImageWindowBackground, 144, 813, 702, false, 0},
+                 {TestArt::kBar, 96, 97, 6, true, 0},
+                 {TestArt::kHalfRed, 96, 37, 10, true, 0xFF3366AA}};  // half transparent, over a colour
+    EnsureUi();
+    for (const Case& c : cases) {
+        CImage* image = CSkinResources::Instance()->GetImage(c.art, c.dpi);
+        ASSERT_TRUE(image && image->IsValid());
+        const RECT centre =
+            c.bar ? RECT{0, 0, image->GetWidth(), image->GetHeight()} : Dpi::ScaleRect(Skin::kBackgroundCentre, c.dpi);
+        const int bottom = image->GetHeight() - centre.bottom;
+        Canvas drawn(c.width, c.height, c.fill), resampled(c.width, c.height, c.fill);
+        if (c.bar)
+            DrawImageStretchH(drawn.Dc(), image, RECT{0, 0, c.width, c.height});
+        else
+            DrawImageNineGrid(drawn.Dc(), image, RECT{0, 0, c.width, c.height}, centre);
+        const int bandHeight = c.bar ? c.height : c.height - centre.top - bottom;
+        {
+            Gdiplus::Graphics graphics(resampled.Dc());
+            Gdiplus::ImageAttributes wrap;
+            wrap.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+            const float shiftX = c.bar ? 0.25f : 0.0f, shiftY = c.bar ? 0.0f : 0.25f;
+            graphics.DrawImage(image->Bitmap(),
+                               Gdiplus::RectF(-shiftX, float(centre.top) - shiftY, float(c.width), float(bandHeight)),
+                               float(centre.left), float(centre.top), float(centre.right - centre.left),
+                               float(centre.bottom - centre.top), Gdiplus::UnitPixel, &wrap);
+        }
+        Pixels a = drawn.Read(), b = resampled.Read();
+        int differing = 0, first = -1;
+        for (int y = centre.top; y < centre.top + bandHeight; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (a.At(x, y) != b.At(x, y)) {
+                    if (first < 0) first = y * c.width + x;
+                    ++differing;
+                }
+        EXPECT_EQ(0, differing) << c.art << " at " << c.dpi << " DPI, " << c.width << "x" << c.height << ": first at "
+                                << first % c.width << "," << first / c.width;
+        EXPECT_NE(c.fill, a.At(c.width / 2, centre.top + bandHeight / 2));  // the band was drawn
+    }
+}
