@@ -10,6 +10,7 @@
 #   scripts/bench-services.sh [build dir] [rounds]   (defaults: build/x64, 1 round; builds what it runs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/prefix-processes.sh"
 build=${1:-$root/build/x64}
 rounds=${2:-1}
 cache=$build/CMakeCache.txt
@@ -43,14 +44,7 @@ req = urllib.request.Request("http://127.0.0.1:%s/__control/%s" % (sys.argv[1], 
 urllib.request.urlopen(req, timeout=10).read()
 PY
 }
-uninstallers() {  # uninstallers running in this prefix
-  local proc n=0
-  for proc in /proc/[0-9]*; do
-    grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' 2>/dev/null < "$proc/environ")" || continue
-    grep -qi 'uninstall\.exe' <<<"$(tr '\0' ' ' 2>/dev/null < "$proc/cmdline")" && n=$((n + 1))
-  done
-  echo $n
-}
+uninstallers() { prefix_processes uninstall.exe | wc -l; }  # uninstallers running in this prefix
 
 # Sets the services up for <case>.
 prepare() {

@@ -7,6 +7,7 @@
 # docs/pictures are refreshed by scripts/refresh-pictures.sh), and the run time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/prefix-processes.sh"
 cd "$root"
 start=$(date +%s)
 build=build/main
@@ -44,15 +45,7 @@ KORVEL_FOREIGN=$(echo "$setup_output" | sed -n "s/^Foreign entries (not the prod
 export KORVEL_FOREIGN
 
 # Number of processes of this prefix whose command line contains the text (without regard to case).
-running_in_prefix() {
-  local text=${1,,} proc cmd count=0
-  for proc in /proc/[0-9]*; do
-    { tr '\0' '\n' < "$proc/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null || continue
-    cmd=$( { tr '\0' ' ' < "$proc/cmdline"; } 2>/dev/null) || continue
-    [[ "${cmd,,}" == *"$text"* ]] && count=$((count + 1))
-  done
-  echo "$count"
-}
+running_in_prefix() { prefix_processes "$1" | wc -l; }
 
 # The product runs, as on a user's machine: the uninstaller has to close it.
 echo "== start the product's programs"

@@ -7,6 +7,7 @@
 # KORVEL_FOREIGN: blank-separated top-level names of the installation directory that are not the product's
 # (they are marked and not counted as product files).
 set -uo pipefail
+source "$(dirname "$0")/prefix-processes.sh"
 state=${1:?state directory}
 title=${2:-state}
 state=$(cd "$state" && pwd)
@@ -124,17 +125,15 @@ if [ -e "$drive_c/windows/system32/tasks/Orbwp-srv" ]; then echo "present  Orbwp
 
 echo "-- processes (outside C:\\windows)"
 processes=0
-for proc in /proc/[0-9]*; do
-  { tr '\0' '\n' < "$proc/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null || continue
-  cmd=$( { tr '\0' ' ' < "$proc/cmdline"; } 2>/dev/null | sed 's/ *$//')
+while read -r pid cmd; do
   case "$cmd" in
     [Cc]:\\windows\\*) continue ;;  # Wine's own services
     [A-Za-z]:\\*) ;;                  # a Windows program of this prefix
     *) continue ;;
   esac
-  echo "running  ${proc#/proc/}: $cmd"
+  echo "running  $pid: $cmd"
   processes=$((processes + 1))
-done
+done < <(prefix_processes)
 echo "processes: $processes"
 
 echo "-- pending deletions and leftovers"

@@ -35,6 +35,7 @@
 # Prints one line per check; exits non-zero at the first failure.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/prefix-processes.sh"
 state=${1:?state dir}
 bin=${2:?bin dir}
 shift 2
@@ -71,14 +72,8 @@ log_text() { local f; f=$(log_file); [ -n "$f" ] && iconv -f GBK -t UTF-8 "$f" 2
 log_has() { grep -qF -- "$1" <<<"$(log_text)"; }
 user_data() { ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Orbwp 2>/dev/null | head -n 1; }
 # Process ids of the uninstallers running in this prefix (other prefixes on the machine are not ours).
-uninstaller_pids() {
-  local proc
-  for proc in /proc/[0-9]*; do
-    grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' 2>/dev/null < "$proc/environ")" || continue
-    grep -qi 'uninstall\.exe' <<<"$(tr '\0' ' ' 2>/dev/null < "$proc/cmdline")" && echo "${proc#/proc/}"
-  done
-}
-uninstallers() { uninstaller_pids | wc -l; }
+uninstaller_pids() { prefix_processes uninstall.exe | cut -d' ' -f1; }
+uninstallers() { prefix_processes uninstall.exe | wc -l; }
 # A run that failed half-way must not leave an uninstaller (and its instance guard) to the next test.
 cleanup() {
   local pid
@@ -543,20 +538,31 @@ survey  uninstall    uninstall_2 question_show
 survey  survey-yes   question_yes
 '
 phone=13912345678
-# The actions of the statistics' query texts that reached the service, one a line, in arrival order.
+# The actions of the statistics' query texts that reached the service, one a line, in arrival order; with
+# <count>, first waits up to 20 s for that many (one process polls: a process started per poll cost more
+# than the wait).
 reported_actions() {
-  service_requests /korvel | python3 -c 'import json, sys, urllib.parse
-for r in json.load(sys.stdin):
-    print(urllib.parse.parse_qs(r["query"]).get("action", [""])[0])'
+  python3 - "$services" "${1:-0}" <<'EOF'
+import json, sys, time, urllib.parse, urllib.request
+def actions():
+    url = "http://%s/__control/requests?path=/korvel" % sys.argv[1]
+    records = json.load(urllib.request.urlopen(url, timeout=10))
+    found = (urllib.parse.parse_qs(r["query"]).get("action", [""])[0] for r in records)
+    return [a for a in found if a]
+for _ in range(100):
+    recorded = actions()
+    if len(recorded) >= int(sys.argv[2]):
+        break
+    time.sleep(0.2)
+for action in recorded:
+    print(action)
+EOF
 }
 reported_count() { reported_actions | grep -c .; }
 # The product's programs a tip started in this prefix: ended by their process ids.
 end_product_programs() {
-  local proc
-  for proc in /proc/[0-9]*; do
-    grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' 2>/dev/null < "$proc/environ")" || continue
-    grep -qi 'qalmex\.exe' <<<"$(tr '\0' ' ' 2>/dev/null < "$proc/cmdline")" && kill "${proc#/proc/}" 2>/dev/null
-  done
+  local pid
+  for pid in $(prefix_processes qalmex.exe | cut -d' ' -f1); do kill "$pid" 2>/dev/null; done
   return 0
 }
 act_start() { start_wizard; use_window 542 468 "main window" 60; }
@@ -674,7 +680,7 @@ for r in json.load(sys.stdin):
     local before; before=$(reported_count)
     if [[ $action =~ ^card-([1-4])$ ]]; then act_card "${BASH_REMATCH[1]}"; else "act_${action//-/_}"; fi
     local n; n=$(wc -w <<<"${expected//-/}")
-    for _ in $(seq 100); do [ "$(reported_count)" -ge $((before + n)) ] && break; sleep 0.2; done
+    reported_actions $((before + n)) >/dev/null
     steps+=("$action $expected") counts+=("$n")
   done <<<"$events_table"
   check_road

@@ -2,6 +2,7 @@
 # windows found by size and position, screenshots, and counts of coloured pixels.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+source "$root/scripts/prefix-processes.sh"
 state=${KORVEL_WINE_STATE:?KORVEL_WINE_STATE is not set}
 bin=${KORVEL_BIN_DIR:?KORVEL_BIN_DIR is not set}
 port=${KORVEL_SERVICE_PORT:?KORVEL_SERVICE_PORT is not set}

@@ -8,14 +8,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 install_dir='C:\Program Files\Korvelia'
 install_unix=$WINEPREFIX/drive_c/Program\ Files/Korvelia
 log_text() { cat "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r'; }
-uninstallers() {
-  local proc count=0
-  for proc in /proc/[0-9]*; do
-    { tr '\0' '\n' < "$proc/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null || continue
-    { tr '\0' ' ' < "$proc/cmdline"; } 2>/dev/null | grep -qi 'uninstall\.exe' && count=$((count + 1))
-  done
-  echo "$count"
-}
+uninstallers() { prefix_processes uninstall.exe | wc -l; }
 uninstaller_window() {  # uninstaller_window <width>x<height> : its id, waiting up to 60 s
   local id
   for _ in $(seq 300); do
