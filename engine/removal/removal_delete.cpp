@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "base/log.h"
 #include "base/paths.h"
@@ -15,21 +18,62 @@ namespace {
 
 constexpr size_t kMaxShellSource = 4096;
 
-Removal RemoveOpened(EntryOpen opened, ScopedHandle& entry, const std::wstring& path) {
+// Deletes an opened entry through its handle without a word: a link that would be followed comes
+// back as LinkLeft for the caller to log and report.
+Removal DeleteOpened(EntryOpen opened, const ScopedHandle& entry) {
     switch (opened) {
         case EntryOpen::Missing:
             return Removal::Missing;
         case EntryOpen::Failed:
             return Removal::Failed;
         case EntryOpen::Elsewhere:
-            LeaveLink(path, ERROR_CANT_ACCESS_FILE);
             return Removal::LinkLeft;
         case EntryOpen::Itself:
             break;
     }
-    if (!DeleteByHandle(entry.Get())) return Removal::Failed;
-    entry.Reset();
-    return Removal::Removed;
+    return DeleteByHandle(entry.Get()) ? Removal::Removed : Removal::Failed;
+}
+
+Removal RemoveQuietly(const CEntryDirectory& directory, const std::wstring& name) {
+    ScopedHandle entry;
+    EntryOpen opened = directory.OpenEntry(name, &entry);
+    return DeleteOpened(opened, entry);
+}
+
+// `removal`, with a link left as it is logged and reported.
+Removal WithLinkReported(Removal removal, const std::wstring& path) {
+    if (removal == Removal::LinkLeft) LeaveLink(path, ERROR_CANT_ACCESS_FILE);
+    return removal;
+}
+
+// Work shared by the calling thread and one thread of the process's pool: each takes the next index
+// until none is left.
+struct IndexedWork {
+    const std::function<void(size_t)>& work;
+    const size_t count;
+    volatile LONG next;
+    HANDLE done;
+
+    void TakeAll() {
+        for (size_t i; (i = static_cast<size_t>(InterlockedIncrement(&next) - 1)) < count;) work(i);
+    }
+};
+
+void CALLBACK TakeAllOnPool(PTP_CALLBACK_INSTANCE instance, void* context) {
+    auto* shared = static_cast<IndexedWork*>(context);
+    SetEventWhenCallbackReturns(instance, shared->done);
+    shared->TakeAll();
+}
+
+// Runs `work(i)` for every i below `count`, two at a time, and returns when all are done. The pool's
+// thread runs nothing but the calls the caller would run itself, so the wait for it is bounded as they
+// are; without a pool thread the caller runs them all.
+void ForEachIndexTwoAtATime(size_t count, const std::function<void(size_t)>& work) {
+    ScopedHandle done(count > 1 ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr);
+    IndexedWork shared{work, count, 0, done.Get()};
+    const bool paired = done.IsValid() && TrySubmitThreadpoolCallback(TakeAllOnPool, &shared, nullptr);
+    shared.TakeAll();
+    if (paired) WaitForSingleObject(done.Get(), INFINITE);
 }
 
 bool Collect(const std::wstring& path, UndeletableList& list) {
@@ -66,18 +110,55 @@ bool HoldsLinkBelow(const CEntryDirectory& directory, std::wstring* link, std::v
     return found;
 }
 
+// The files of a directory are deleted in batches, two at a time: under Wine opening an entry and
+// checking where it leads are round trips to the server, which a second thread overlaps (alone: 1.45
+// times a bare DeleteFileW loop; two at a time: about 1.05). What each deletion found is logged and
+// reported afterwards on the calling thread, in listing order, one batch at a time so that progress
+// keeps moving.
+constexpr size_t kFileBatch = 64;
+
+void RemoveFileBatch(const DirEntry* files, size_t count, UndeletableList& list, CDeletedEntries& deleted,
+                     const FileProgress& perFile) {
+    struct Outcome {
+        Removal removal;
+        DWORD error;
+    };
+    std::vector<Outcome> outcomes(count);
+    ForEachIndexTwoAtATime(count, [&](size_t i) {
+        outcomes[i].removal = RemoveQuietly(files[i].directory, files[i].name);
+        outcomes[i].error = GetLastError();
+    });
+    for (size_t i = 0; i < count; ++i) {
+        const DirEntry& entry = files[i];
+        switch (WithLinkReported(outcomes[i].removal, entry.path)) {
+            case Removal::Removed:
+                if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
+                deleted.Add(entry.path);
+                break;
+            case Removal::Failed:
+                if (entry.IsLink())
+                    LeaveLink(entry.path, static_cast<int>(outcomes[i].error));
+                else
+                    Collect(entry.path, list);
+                break;
+            case Removal::LinkLeft:
+            case Removal::Missing:
+                break;
+        }
+        if (!entry.IsDirectory() && perFile) perFile();
+    }
+}
+
 }  // namespace
 
 Removal RemoveEntry(const CEntryDirectory& directory, const std::wstring& name, const std::wstring& path) {
-    ScopedHandle entry;
-    EntryOpen opened = directory.OpenEntry(name, &entry);
-    return RemoveOpened(opened, entry, path);
+    return WithLinkReported(RemoveQuietly(directory, name), path);
 }
 
 Removal RemoveEntryAt(const std::wstring& path) {
     ScopedHandle entry;
     EntryOpen opened = OpenEntryAt(path, &entry);
-    return RemoveOpened(opened, entry, path);
+    return WithLinkReported(DeleteOpened(opened, entry), path);
 }
 
 Removal RemoveReportedAt(const std::wstring& path) {
@@ -160,37 +241,30 @@ Subdirectory EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDel
 
 void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile) {
     CDeletedEntries deleted;
-    ForEachEntry(directory, [&](const DirEntry& entry) {
-        if (entry.IsRealDirectory()) {
-            CEntryDirectory sub;
-            switch (EnterSubdirectory(entry, sub, deleted)) {
-                case Subdirectory::Walk:
-                    CollectTreeBelow(sub, list, perFile);
-                    return;
-                case Subdirectory::Failed:
-                    Collect(entry.path, list);
-                    return;
-                case Subdirectory::Handled:
-                    return;
-            }
-        }
-        switch (RemoveEntry(directory, entry.name, entry.path)) {
-            case Removal::Removed:
-                if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
-                deleted.Add(entry.path);
+    std::vector<ListedEntry> listed;
+    directory.List(&listed);
+    std::vector<DirEntry> files, subdirectories;
+    for (const ListedEntry& item : listed) {
+        DirEntry entry{directory, item.name, Paths::Join(directory.Path(), item.name), item.attributes};
+        (entry.IsRealDirectory() ? subdirectories : files).push_back(std::move(entry));
+    }
+    for (size_t first = 0; first < files.size(); first += kFileBatch) {
+        const size_t count = std::min(kFileBatch, files.size() - first);
+        RemoveFileBatch(&files[first], count, list, deleted, perFile);
+    }
+    for (const DirEntry& entry : subdirectories) {
+        CEntryDirectory sub;
+        switch (EnterSubdirectory(entry, sub, deleted)) {
+            case Subdirectory::Walk:
+                CollectTreeBelow(sub, list, perFile);
                 break;
-            case Removal::Failed:
-                if (entry.IsLink())
-                    LeaveLink(entry.path, static_cast<int>(GetLastError()));
-                else
-                    Collect(entry.path, list);
+            case Subdirectory::Failed:
+                Collect(entry.path, list);
                 break;
-            case Removal::Missing:
-            case Removal::LinkLeft:
+            case Subdirectory::Handled:
                 break;
         }
-        if (!entry.IsDirectory() && perFile) perFile();
-    });
+    }
     if (!deleted.RemoveDirectory(directory) && DeleteDirectoryOrCollect(directory.Path(), list)) deleted.ReportRest();
 }
 

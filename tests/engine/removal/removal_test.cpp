@@ -305,6 +305,42 @@ TEST_F(RemovalTest, LockedEntriesAreReportedOrCollected) {
     EXPECT_FALSE(Paths::Exists(collect + L"\\free.txt"));
 }
 
+// The files of one directory go in batches, two at a time: every outcome must land on its own file,
+// at the batches' edges too.
+TEST_F(RemovalTest, EveryFileOfALargeDirectoryKeepsItsOwnOutcome) {
+    constexpr int kFiles = 150;
+    const std::set<int> busyAt = {0, 63, 64, 127, 128, 149};
+    std::wstring big = dir / L"big";
+    CreateDirectoryW(big.c_str(), nullptr);
+    auto name = [&big](int i) { return big + L"\\file" + std::to_wstring(i) + L".dat"; };
+    std::vector<ScopedHandle> held;
+    for (int i = 0; i < kFiles; ++i) {
+        if (busyAt.count(i)) {
+            held.push_back(HoldBusy(name(i)));
+            ASSERT_TRUE(held.back().IsValid());
+        } else {
+            Touch(name(i), i % 7 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY);
+        }
+    }
+
+    UndeletableList list;
+    int files = 0;
+    EXPECT_TRUE(DeleteTreeCollect(big, list, [&files] { ++files; }));
+
+    EXPECT_EQ(files, kFiles);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back(), big);
+    std::set<std::wstring> collected(list.begin(), list.end() - 1), busy;
+    for (int i : busyAt) busy.insert(name(i));
+    EXPECT_EQ(collected, busy);
+    std::string log = LogText();
+    for (int i = 0; i < kFiles; ++i) {
+        const size_t lines = Occurrences(log, Ansi(L"DeleteFile:" + name(i) + L" suceesss"));
+        EXPECT_EQ(Paths::Exists(name(i)), busyAt.count(i) == 1) << i;
+        EXPECT_EQ(lines, busyAt.count(i) ? 0u : 1u) << i;
+    }
+}
+
 TEST_F(RemovalTest, OnlyListedOrSignedTopLevelEntriesAreRemoved) {
     CUninstallRootDirList rootList;
     LoadRootList(&rootList, dir / L"rootdir.xml", {L"plugins"}, {L"QALMEX.EXE"});
