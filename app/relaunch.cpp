@@ -195,10 +195,11 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
 
     std::wstring netLib = Paths::Join(installDir, L"wallpaperhelper\\VarUZ.dll");
     if (!Paths::FileExists(netLib)) netLib = Paths::Join(installDir, L"OrbVarUZ.dll");
-    if (!CopyOver(netLib, Paths::Join(tempDir, L"VarUZ.dll")))
+    if (!CopyOver(netLib, Paths::Join(tempDir, RelaunchCopy::kNetworkLibrary)))
         Log(L"relaunch: no network library copied (%s), the run goes on without it", netLib.c_str());
 
-    if (!CopyOverLogged(Paths::Join(installDir, kSevenZipSource), Paths::Join(tempDir, L"7z.dll"))) return 0;
+    if (!CopyOverLogged(Paths::Join(installDir, kSevenZipSource), Paths::Join(tempDir, RelaunchCopy::kArchiveLibrary)))
+        return 0;
 
     std::wstring parent = ParentProcessPath();
     Log(L"parent process path= %s", parent.c_str());
@@ -208,9 +209,10 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     if (CStatistic* statistics = Statistics())
         statistics->Report(L"uninstall_from", (L"&ex1=" + ex1 + L"&ex2=" + ex2).c_str(), 1);
 
-    std::wstring utilsDir = Paths::Join(tempDir, L"Utils");
-    CreateDirectoryW(utilsDir.c_str(), nullptr);
-    CopyOver(Paths::Join(installDir, L"Utils\\ZYRBasic.dll"), Paths::Join(utilsDir, L"ZYRBasic.dll"));
+    // The basic library keeps its place below the folder: "Utils\ZYRBasic.dll" in both.
+    const std::wstring basicCopy = Paths::Join(tempDir, RelaunchCopy::kBasicLibrary);
+    CreateDirectoryW(Paths::ParentDirectory(basicCopy).c_str(), nullptr);
+    CopyOver(Paths::Join(installDir, RelaunchCopy::kBasicLibrary), basicCopy);
 
     if (!VerifyFileSignature(copy.c_str())) {
         Log(L"relaunch: the copy fails signature verification: %s", copy.c_str());

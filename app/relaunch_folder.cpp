@@ -18,22 +18,30 @@
 namespace {
 
 constexpr wchar_t kMarkerName[] = L"korvel_relaunch.lst";
-constexpr wchar_t kUtilsDir[] = L"Utils";
 // What the first start may copy into the folder, the running program first: while it cannot be
 // deleted, the folder is in use.
-constexpr const wchar_t* kCopiedEntries[] = {Product::kUninstaller, L"VarUZ.dll", L"7z.dll", L"Utils\\ZYRBasic.dll"};
-// The marker's whole text; a file with anything else in it proves nothing.
-constexpr char kMarkerText[] =
-    "Korvelia uninstaller relaunch folder\r\nUninstall.exe\r\nVarUZ.dll\r\n7z.dll\r\nUtils\\ZYRBasic.dll\r\n";
-constexpr DWORD kMarkerBytes = sizeof(kMarkerText) - 1;
+constexpr const wchar_t* kCopiedEntries[] = {Product::kUninstaller, RelaunchCopy::kNetworkLibrary,
+                                             RelaunchCopy::kArchiveLibrary, RelaunchCopy::kBasicLibrary};
+
+// The marker's whole text: a title line, then the copied entries a line each. A file with anything else
+// in it proves nothing.
+const std::string& MarkerText() {
+    static const std::string text = [] {
+        std::string lines = "Korvelia uninstaller relaunch folder\r\n";
+        for (const wchar_t* entry : kCopiedEntries) lines += WideToUtf8(entry) + "\r\n";
+        return lines;
+    }();
+    return text;
+}
 
 bool WriteMarker(const std::wstring& dir) {
     const std::wstring marker = Paths::Join(dir, kMarkerName);
     ScopedHandle file(
         CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::string& text = MarkerText();
+    const DWORD bytes = static_cast<DWORD>(text.size());
     DWORD written = 0;
-    return file.IsValid() && WriteFile(file.Get(), kMarkerText, kMarkerBytes, &written, nullptr) &&
-           written == kMarkerBytes;
+    return file.IsValid() && WriteFile(file.Get(), text.data(), bytes, &written, nullptr) && written == bytes;
 }
 
 // Read through the entry itself, never through a link, and only when it is a plain file of the marker's size.
@@ -41,15 +49,16 @@ bool HoldsMarker(const std::wstring& dir) {
     const std::wstring marker = Paths::Join(dir, kMarkerName);
     ScopedHandle file(CreateFileW(marker.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const std::string& text = MarkerText();
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.IsValid() || !GetFileInformationByHandle(file.Get(), &info)) return false;
     if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-        info.nFileSizeHigh != 0 || info.nFileSizeLow != kMarkerBytes)
+        info.nFileSizeHigh != 0 || info.nFileSizeLow != text.size())
         return false;
-    char text[kMarkerBytes] = {};
-    DWORD read = 0;
-    return ReadFile(file.Get(), text, kMarkerBytes, &read, nullptr) && read == kMarkerBytes &&
-           std::string(text, read) == kMarkerText;
+    std::string read(text.size(), '\0');
+    DWORD got = 0;
+    return ReadFile(file.Get(), read.data(), static_cast<DWORD>(read.size()), &got, nullptr) && got == read.size() &&
+           read == text;
 }
 
 bool IsRealDirectory(const std::wstring& dir) {
@@ -60,7 +69,8 @@ bool IsRealDirectory(const std::wstring& dir) {
 
 // The folder and its "Utils" go only when empty: whatever else is in them is not ours.
 void RemoveEmptyFolders(const std::wstring& dir, bool scheduleWhatStays) {
-    for (const std::wstring& folder : {Paths::Join(dir, kUtilsDir), dir}) {
+    const std::wstring utils = Paths::ParentDirectory(Paths::Join(dir, RelaunchCopy::kBasicLibrary));
+    for (const std::wstring& folder : {utils, dir}) {
         if (!Paths::DirectoryExists(folder) || RemoveDirectoryW(folder.c_str())) continue;
         // A directory deletion at the restart takes the folder only if it is empty by then.
         if (scheduleWhatStays) ScheduleDeleteAtRestart(folder);

@@ -6,6 +6,14 @@
 // with that marker is the uninstaller's, and only those entries are ever removed from it. A folder that
 // merely has the name shape (a deployment tool's, say) keeps everything.
 
+// What the first start copies into the folder besides the uninstaller itself (Product::kUninstaller),
+// relative to the folder.
+namespace RelaunchCopy {
+constexpr wchar_t kNetworkLibrary[] = L"VarUZ.dll";
+constexpr wchar_t kArchiveLibrary[] = L"7z.dll";
+constexpr wchar_t kBasicLibrary[] = L"Utils\\ZYRBasic.dll";
+}  // namespace RelaunchCopy
+
 // A fresh relaunch folder holding its marker; empty (with a log line) when it cannot be made.
 std::wstring CreateRelaunchFolder();
 // True when `dir` has the relaunch folder's name shape in the temporary directory, is a real directory

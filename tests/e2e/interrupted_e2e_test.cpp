@@ -139,6 +139,14 @@ TEST_F(InterruptedE2ETest, UninstallStartedAgainFinishesWhatAnInterruptedOneLeft
     ASSERT_TRUE(
         CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(oldCopy, L"Uninstall.exe").c_str(), 0));
     ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(oldCopy, L"7z.dll").c_str(), 0));
+    // One an earlier version left: its marker as that version wrote it, byte for byte.
+    const std::wstring olderCopy = Paths::TempDirectory() + L"{33333333-4444-5555-6666-777777777777}.tmp";
+    ASSERT_TRUE(CreateDirectoryW(olderCopy.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(Paths::Join(olderCopy, L"korvel_relaunch.lst"),
+                               "Korvelia uninstaller relaunch folder\r\nUninstall.exe\r\nVarUZ.dll\r\n7z.dll\r\n"
+                               "Utils\\ZYRBasic.dll\r\n"));
+    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(),
+                          Paths::Join(olderCopy, L"Uninstall.exe").c_str(), 0));
     const std::wstring toolFolder = Paths::TempDirectory() + L"{22222222-3333-4444-5555-666666666666}.tmp";
     ASSERT_TRUE(CreateDirectoryW(toolFolder.c_str(), nullptr));
     std::vector<Bystander> tools = WriteBystanders(
@@ -151,6 +159,7 @@ TEST_F(InterruptedE2ETest, UninstallStartedAgainFinishesWhatAnInterruptedOneLeft
         EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, gone))) << WideToUtf8(gone);
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kAppPathsKey));
     EXPECT_FALSE(Paths::Exists(oldCopy)) << WideToUtf8(oldCopy);
+    EXPECT_FALSE(Paths::Exists(olderCopy)) << WideToUtf8(olderCopy);
     ExpectUnchanged(tools);
     EXPECT_NE(Log().find("taken from the signed uninstaller: " + WideToUtf8(kInstallDir)), std::string::npos) << Log();
 }
