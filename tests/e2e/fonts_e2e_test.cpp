@@ -13,7 +13,6 @@
 
 namespace {
 
-using testing_support::BinDir;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 
@@ -57,10 +56,7 @@ protected:
         }
         ASSERT_TRUE(Substitutes().empty());
         DeleteFileW(LogPath().c_str());
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\"",
-                             60000, &code));
-        ASSERT_EQ(code, 0u);
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
         if (HWND main = FindWindowW(Product::kMainWindowClass, nullptr)) PostMessageW(main, WM_CLOSE, 0, 0);

@@ -41,10 +41,7 @@ protected:
         m_record = m_scratch / L"record.txt";
         SetEnvironmentVariableW(kRecordVariable, m_record.c_str());
         DeleteFileW(LogPath().c_str());
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\"",
-                             60000, &code));
-        ASSERT_EQ(code, 0u);
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
         for (HANDLE process : m_processes) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-using testing_support::BinDir;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 
@@ -35,10 +34,7 @@ protected:
     void TearDown() override { RemoveProduct(); }
     static void Install() {
         DeleteFileW(LogPath().c_str());
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\"",
-                             60000, &code));
-        ASSERT_EQ(code, 0u);
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     static void RemoveProduct() {
         service_client::Reset();

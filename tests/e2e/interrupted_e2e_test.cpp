@@ -83,11 +83,7 @@ protected:
 
     void Install() {
         DeleteFileW(LogPath().c_str());
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\"",
-                             60000, &code));
-        ASSERT_EQ(code, 0u);
-        ASSERT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
 
     // Starts `program` with `arguments` as a user would, waits for it, then for the copy it started

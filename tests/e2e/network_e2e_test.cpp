@@ -43,10 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer";
         DeleteFileW(LogPath().c_str());
-        std::wstring setup = Paths::Join(BinDir(), L"korvel_setup.exe");
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + setup + L"\" \"/dir=" + kInstallDir + L"\"", 60000, &code));
-        ASSERT_EQ(code, 0u);
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
         ASSERT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"OrbVarUZ.dll")));
     }
     void TearDown() override {

@@ -35,12 +35,7 @@ std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 // Installs the simulated product into `dir` and removes it (with its App Paths key) at the end.
 class InstalledProduct {
 public:
-    explicit InstalledProduct(const std::wstring& dir) : m_dir(dir) {
-        DWORD code = 1;
-        m_ok =
-            RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"", 60000, &code) &&
-            code == 0 && Paths::FileExists(Paths::Join(dir, L"qalmex.exe"));
-    }
+    explicit InstalledProduct(const std::wstring& dir) : m_dir(dir), m_ok(testing_support::InstallProduct(dir)) {}
     ~InstalledProduct() {
         testing_support::RemoveTree(m_dir);
         Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);

@@ -116,11 +116,7 @@ protected:
         Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kRunKey, L"wpapp", Registry::RegView::Native64);
     }
     void Install(const std::wstring& arguments) {
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(
-            L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\" " + arguments,
-            60000, &code));
-        ASSERT_EQ(code, 0u);
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir, arguments));
     }
     // What a damaged installation lacks: shortcuts, folders, uninstall entry and autorun.
     void Damage() {

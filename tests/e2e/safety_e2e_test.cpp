@@ -60,11 +60,7 @@ class SafetyE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
         DeleteFileW(LogPath().c_str());
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + kInstallDir + L"\"",
-                             60000, &code));
-        ASSERT_EQ(code, 0u);
-        ASSERT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
         m_before = RelaunchDirectories();
     }
     void TearDown() override {
@@ -291,13 +287,6 @@ HANDLE StartIgnoringProductProgram(const std::wstring& path, std::vector<HANDLE>
     return process;
 }
 
-void InstallProductInto(const std::wstring& dir) {
-    DWORD code = 1;
-    ASSERT_TRUE(
-        RunChild(L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"", 60000, &code));
-    ASSERT_EQ(code, 0u);
-}
-
 // Ends the given processes and removes a directory the fixture does not know, whatever the test's outcome.
 class ScopedTestDirectory {
 public:
@@ -341,7 +330,7 @@ TEST_F(SafetyE2ETest, ForeignProgramsBelowTheInstallationDirectoryKeepRunning) {
     for (const auto& c : cases) {
         const std::wstring bystanderPath = Paths::Join(c.installDir, c.bystander);
         SCOPED_TRACE(WideToUtf8(bystanderPath));
-        InstallProductInto(c.installDir);
+        ASSERT_TRUE(testing_support::InstallProduct(c.installDir));
         DeleteFileW(LogPath().c_str());
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(bystanderPath).c_str(), nullptr);
         ASSERT_TRUE(
@@ -381,7 +370,7 @@ TEST_F(SafetyE2ETest, InstallationDirectorySpelledOtherwiseStillEndsTheProductsP
     const std::wstring spellings[] = {L"C:/Program Files/Korvelia", shortForm, kInstallDir + L"."};
     for (const std::wstring& spelling : spellings) {
         SCOPED_TRACE(WideToUtf8(spelling));
-        InstallProductInto(kInstallDir);
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
         DeleteFileW(LogPath().c_str());
         ASSERT_TRUE(
             Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, spelling));

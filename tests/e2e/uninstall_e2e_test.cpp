@@ -50,11 +50,7 @@ class UninstallE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
         DeleteFileW(LogPath().c_str());
-        std::wstring setup = Paths::Join(BinDir(), L"korvel_setup.exe");
-        DWORD code = 1;
-        ASSERT_TRUE(RunChild(L"\"" + setup + L"\" \"/dir=" + kInstallDir + L"\"", 60000, &code));
-        ASSERT_EQ(code, 0u);
-        ASSERT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
+        ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
         testing_support::RemoveTree(kInstallDir);

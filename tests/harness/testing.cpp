@@ -4,6 +4,7 @@
 
 #include "base/dir_tree.h"
 #include "base/paths.h"
+#include "base/product.h"
 #include "base/registry.h"
 #include "base/scoped.h"
 
@@ -40,6 +41,13 @@ bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode)
     GetExitCodeProcess(process.Get(), &code);
     if (exitCode) *exitCode = code;
     return true;
+}
+
+bool InstallProduct(const std::wstring& dir, const std::wstring& arguments) {
+    DWORD code = 1;
+    std::wstring line = L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"";
+    if (!arguments.empty()) line += L" " + arguments;
+    return RunChild(line, 60000, &code) && code == 0 && Paths::FileExists(Paths::Join(dir, Product::kMainProgram));
 }
 
 bool RunSelfProbe(const std::wstring& testName, const wchar_t* variable, const std::wstring& outFile) {

@@ -31,6 +31,10 @@ bool RemoveTree(const std::wstring& dir);
 // Starts `commandLine` and waits up to `timeoutMs`; true when it ended in time, its code in `exitCode`.
 // A process still running at the time-out is terminated.
 bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode = nullptr);
+// Installs the simulated product into `dir` with the build's korvel_setup.exe, `arguments` added; true when
+// the installer ended within a minute with exit code 0 (its lines go to this program's output) and the
+// product's main program is there.
+bool InstallProduct(const std::wstring& dir, const std::wstring& arguments = L"");
 // Runs this test program again for the one test `testName`, with the environment variable `variable`
 // naming `outFile` (where that test writes what it found); true when the child ended in time with code 0.
 bool RunSelfProbe(const std::wstring& testName, const wchar_t* variable, const std::wstring& outFile);
