@@ -22,6 +22,7 @@ scripts/setup.sh
 echo "== build ($build, x86_64)"
 loopback=127.0.0.1:$service_port
 cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
       -DKORVEL_BUILD_TESTS=OFF -DKORVEL_HOST_STATISTICS=$loopback -DKORVEL_HOST_WEBSERVICE=$loopback \
       -DKORVEL_HOST_FEEDBACK=$loopback -DKORVEL_HOST_ACTIVITY=$loopback >/dev/null
 # the installer with what it installs (the product, Uninstall.exe, 7z.dll); the signing tool says "Succeeded" per file
