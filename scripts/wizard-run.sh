@@ -64,7 +64,14 @@ win=
 work=$(mktemp -d)
 
 drive() { "$root/scripts/ui-drive.sh" "$state" "$@"; }
-fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && import -window root "$shots/failure.png"; exit 1; }
+# A failure says what the uninstaller logged last, so that a run that failed once on a loaded machine can
+# still be read afterwards.
+fail() {
+  echo "FAIL: $*" >&2
+  log_text | tail -n 15 | sed 's/^/  log: /' >&2 || true
+  [ -n "$shots" ] && import -window root "$shots/failure.png"
+  exit 1
+}
 ok() { echo "ok: $*"; }
 log_file() { ls "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log 2>/dev/null | head -n 1; }
 log_text() { local f; f=$(log_file); [ -n "$f" ] && iconv -f GBK -t UTF-8 "$f" 2>/dev/null | tr -d '\r'; }
