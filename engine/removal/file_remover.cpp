@@ -163,7 +163,9 @@ bool DeleteOrCollect(const std::wstring& path, UndeletableList& list) {
     switch (RemoveReportedAt(path)) {
         case Removal::Removed:
             Log(L"DeleteFile:%s suceesss", path.c_str());
-            return true;
+            if (!Paths::Exists(path)) return true;
+            list.push_back(path);  // deleted once another program lets it go: the last step sees to it
+            return false;
         case Removal::Missing:
             return true;
         case Removal::LinkLeft:

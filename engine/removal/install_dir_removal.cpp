@@ -120,7 +120,11 @@ void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDi
             switch (RemoveEntry(root, entry.name, entry.path)) {
                 case Removal::Removed:
                     if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
-                    if (Paths::Exists(entry.path)) break;  // deleted once another program lets it go
+                    // Deleted once another program lets it go: the last step sees what became of it.
+                    if (Paths::Exists(entry.path)) {
+                        list.push_back(entry.path);
+                        break;
+                    }
                     RunReport().Removed(entry.path);
                     if (entry.IsDirectory()) break;
                     Log(L"Delete File: %s", entry.path.c_str());

@@ -141,12 +141,21 @@ void ScheduleOrWrite(const std::wstring& path, const char* line, const RestartSc
     Log(L"write to runonce bat: %s", path.c_str());
 }
 
+// An entry of the list can go before this step: its deletion waited for another program's handle, or
+// a later pass took it. It went by this run's doing and is reported so.
+bool ReportedGone(const std::wstring& entry) {
+    if (Paths::Exists(entry)) return false;
+    RunReport().Removed(entry);
+    return true;
+}
+
 }  // namespace
 
 bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, const RestartScheduler& schedule) {
     CRunOnceBatch batch;
     std::vector<std::wstring> directories;
     for (const std::wstring& entry : list) {
+        if (ReportedGone(entry)) continue;
         if (Paths::DirectoryExists(entry)) {
             directories.push_back(entry);
             continue;
@@ -166,7 +175,7 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
     // (CutToTemp refuses both), so the batch's "rd /s" never reaches outside it; otherwise it is
     // scheduled as a whole where it is, after the entries inside it.
     for (const std::wstring& directory : directories) {
-        if (DeleteFileOrDirectory(directory)) continue;
+        if (ReportedGone(directory) || DeleteFileOrDirectory(directory)) continue;
         std::wstring newPath;
         std::vector<std::wstring> carried;
         if (CutToTemp(directory, &newPath, &carried)) {

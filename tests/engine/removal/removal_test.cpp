@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cJSON.h>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "base/product.h"
 #include "base/registry.h"
 #include "base/scoped.h"
+#include "base/text.h"
 #include "config/root_dir_list.h"
 #include "engine/removal/aside_move.h"
 #include "engine/removal/file_remover.h"
@@ -19,6 +22,7 @@
 #include "engine/removal/removal_delete.h"
 #include "engine/removal/removal_guard.h"
 #include "engine/removal/removal_types.h"
+#include "engine/removal/run_report.h"
 #include "engine/removal/runonce_batch.h"
 #include "tests/harness/testing.h"
 
@@ -446,6 +450,41 @@ TEST_F(RemovalTest, LockedProgramIsMovedAsideAndScheduledForTheRestart) {
 }
 
 bool NeverScheduled(const std::wstring&) { return false; }
+
+// The paths of one list of the run's summary ("removed", "scheduled", ...).
+std::set<std::wstring> SummaryList(const char* name) {
+    std::set<std::wstring> paths;
+    cJSON* root = cJSON_Parse(RunReport().ToJson(L"uninstall").c_str());
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root, name);
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, list) {
+        if (cJSON_IsString(item)) paths.insert(Utf8ToWideText(item->valuestring));
+    }
+    cJSON_Delete(root);
+    return paths;
+}
+
+// An entry collected because another program still held it can go before the last step: its deletion
+// was pending, or the holder let go and a later pass took it. Gone is gone by this run's doing and the
+// summary must say so; what still stands is scheduled as before.
+TEST_F(RemovalTest, CollectedEntriesThatWentMeanwhileAreReportedRemoved) {
+    PendingRenames pending;
+    const std::wstring goneFile = installDir + L"\\gone.dat", goneFolder = installDir + L"\\gone";
+    const std::wstring held = installDir + L"\\held.dat";
+    ScopedHandle holder = HoldBusy(held);
+    ASSERT_TRUE(holder.IsValid());
+    UndeletableList list{goneFile, goneFolder, held};
+
+    EXPECT_TRUE(WriteRunOnceBatch(list, installDir));
+
+    std::set<std::wstring> removed = SummaryList("removed"), scheduled = SummaryList("scheduled");
+    EXPECT_TRUE(removed.count(goneFile));
+    EXPECT_TRUE(removed.count(goneFolder));
+    EXPECT_FALSE(removed.count(held));
+    EXPECT_TRUE(scheduled.count(held));
+    EXPECT_TRUE(pending.SchedulesDeletion(held));
+    EXPECT_FALSE(Logged(L"cut " + goneFile + L" to temp failed"));
+}
 
 // The batch that the last WriteRunOnceBatch registered (its RunOnce value is removed); checks that
 // the value is named after the file, which lies in the Windows temporary directory.
