@@ -55,10 +55,16 @@ std::wstring CanonicalImage(DWORD pid, ScopedHandle* process) {
     return image.empty() ? image : Paths::CanonicalPath(image);
 }
 
-// Opens with PROCESS_TERMINATE and ends it with code 0; a process that cannot be opened is left alone.
+// How long a killed process may take to end. Termination only starts when TerminateProcess returns: until
+// the process has ended, its image and the files it holds open cannot be deleted (on a busy machine the
+// removal steps would otherwise reach them first and leave them for the restart).
+constexpr DWORD kTerminationWaitMs = 5000;
+
+// Ends the process with code 0 and waits (bounded) until it has ended; a process that cannot be opened is
+// left alone.
 void Terminate(DWORD pid) {
-    ScopedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-    if (process.IsValid()) TerminateProcess(process.Get(), 0);
+    ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (process.IsValid() && TerminateProcess(process.Get(), 0)) WaitForSingleObject(process.Get(), kTerminationWaitMs);
 }
 
 // The first window of `windowClass` whose program is the product's.

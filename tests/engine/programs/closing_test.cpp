@@ -131,8 +131,9 @@ TEST_F(ClosingTest, OnlyTheFirstWindowOfAClassGetsItsMessage) {
     EXPECT_EQ(std::count(records.begin(), records.end(), "OrbWallPaperCtrlCls|WM_CLOSE"), 1);
     EXPECT_NE(LogText().find("Send msg to OrbWallPaperCtrlCls wnd\n"), std::string::npos);
     KillMultiProcesses(InstallDir().c_str(), nullptr);
-    EXPECT_TRUE(Ended(first));
-    EXPECT_TRUE(Ended(second));
+    // Ended when the kill returns, so that the next steps find their files free.
+    EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(second, 0), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
 // Without the default the send would wait for the hung window for weeks instead of 2000 ms. The window
