@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <iphlpapi.h>
-#include <urlmon.h>
 #include <wininet.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "base/entry_handle.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/product.h"
@@ -21,11 +21,27 @@
 #include "net/report_text.h"
 #include "net/report_values.h"
 #include "net/service_hosts.h"
+#include "net/varuz/http_exchange.h"
 
 namespace {
 
 constexpr DWORD kFirstAdapterBuffer = 648;
 constexpr size_t kIdChars = 260;
+
+// A statistics answer is a few bytes and is never read; only its arrival counts. A hostile or broken
+// service must not be able to make a report cost disk, memory or time: no cache, no scratch file, no
+// compressed answer asked for or inflated, the answer held in memory up to a small cap, few redirects.
+HttpLimits StatisticLimits() {
+    HttpLimits limits;
+    limits.resolveMs = 10000;
+    limits.connectMs = 10000;
+    limits.sendMs = 10000;
+    limits.receiveMs = 10000;
+    limits.totalMs = 20000;
+    limits.maxAnswerBytes = 64 * 1024;
+    limits.maxRedirects = 3;
+    return limits;
+}
 
 std::atomic<long> g_pendingReports{0};
 std::atomic<ULONGLONG> g_lastReportStart{0};
@@ -157,8 +173,8 @@ bool CStatistic::Download(const std::wstring& url, const wchar_t* filePath, bool
     return true;
 }
 
-// The URL download service has no bound of its own that holds against a server that accepts and then
-// stays silent or trickles: the fetch runs on a thread of its own, and the caller stops waiting.
+// A fetch may take up to its limits (well over the wait) against a server that accepts and then stays
+// silent or trickles: it runs on a thread of its own, and the caller stops waiting.
 bool CStatistic::FetchWithin(const std::wstring& url, const std::wstring& filePath, DWORD waitMs) {
     auto outcome = std::shared_ptr<FetchOutcome>(new (std::nothrow) FetchOutcome);
     DownloadJob* job = outcome && outcome->done.IsValid() ? new (std::nothrow) DownloadJob : nullptr;
@@ -197,15 +213,20 @@ unsigned __stdcall CStatistic::DownloadThread(void* param) {
 
 bool CStatistic::Fetch(const std::wstring& url, const std::wstring& filePath) {
     if (url.empty()) return false;
-    ScopedCom com;
-    if (!filePath.empty()) return URLDownloadToFileW(nullptr, url.c_str(), filePath.c_str(), 0, nullptr) == S_OK;
-    // The answer is fetched into a scratch file of our own and dropped. (Downloading into the internet
-    // cache instead overruns a buffer in some URL download stacks when the URL's query is long.)
-    wchar_t tempDir[MAX_PATH] = {}, scratch[MAX_PATH] = {};
-    if (!GetTempPathW(MAX_PATH, tempDir) || !GetTempFileNameW(tempDir, L"krv", 0, scratch)) return false;
-    bool ok = URLDownloadToFileW(nullptr, url.c_str(), scratch, 0, nullptr) == S_OK;
-    DeleteFileW(scratch);
-    return ok;
+    HttpExchangeRequest request;
+    request.url = url;
+    std::string answer;
+    if (RunHttpExchange(request, StatisticLimits(), &answer) != HttpExchangeResult::kAnswered) return false;
+    return filePath.empty() || SaveAnswer(filePath, answer);
+}
+
+// Only a caller that names a file gets the answer on disk, and only in a plain file of its own.
+bool CStatistic::SaveAnswer(const std::wstring& filePath, const std::string& answer) {
+    ScopedHandle file = OpenOwnFile(filePath, GENERIC_WRITE, 0, true);
+    DWORD written = 0;
+    return file.IsValid() &&
+           WriteFile(file.Get(), answer.data(), static_cast<DWORD>(answer.size()), &written, nullptr) &&
+           written == answer.size() && SetEndOfFile(file.Get());
 }
 
 bool CStatistic::GetMid(wchar_t* buffer, size_t capacity) { return buffer && GetMachineIdW(buffer, capacity); }

@@ -7,8 +7,15 @@
 #include "base/lock.h"
 #include "net/oem_domain_table.h"
 
-// Turns a named event into one GET to the statistics service through the system's URL download
-// service. The answer is never read. Reports are fire-and-forget unless asked to be synchronous.
+// Turns a named event into one GET to the statistics service over WinHTTP: no cache, no file, a small
+// cap on the answer, which is never read (a 2xx status and the whole answer within the cap are success).
+// Reports are fire-and-forget unless asked to be synchronous.
+//
+// Lifetime: an asynchronous report runs on a detached thread that may outlive the run's last wait and
+// be cut off when the process ends. It touches only its job (its own copies, freed by the thread), the
+// reporter (the process's one is never destroyed; a reporter of another owner must outlive its reports,
+// WaitForPendingReports), the pending-report counters (atomics with trivial destructors) and WinHTTP. It
+// writes no log line: the log is destroyed at exit.
 class CStatistic {
 public:
     using Callback = std::function<void(bool)>;
@@ -49,6 +56,7 @@ private:
     static bool FetchWithin(const std::wstring& url, const std::wstring& filePath, DWORD waitMs);
     static unsigned __stdcall DownloadThread(void* job);
     static bool Fetch(const std::wstring& url, const std::wstring& filePath);
+    static bool SaveAnswer(const std::wstring& filePath, const std::string& answer);
 
     _BaseModule::CCriticalSection m_fieldsLock;  // reports come from several threads
     std::wstring m_appver, m_mid, m_type, m_pid, m_modver, m_mid2;

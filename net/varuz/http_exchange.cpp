@@ -87,6 +87,9 @@ HttpExchangeResult RunHttpExchange(const HttpExchangeRequest& request, const Htt
     // Waiting for the status line has a bound of its own (90 s by default, none at all in some stacks).
     DWORD responseMs = limits.receiveMs;
     WinHttpSetOption(http.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof(responseMs));
+    // Set always: some stacks follow redirects without any limit of their own.
+    DWORD redirects = limits.maxRedirects;
+    WinHttpSetOption(http.Get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof(redirects));
     if (request.decompress) {
         DWORD flags = WINHTTP_DECOMPRESSION_FLAG_ALL;
         WinHttpSetOption(http.Get(), WINHTTP_OPTION_DECOMPRESSION, &flags, sizeof(flags));

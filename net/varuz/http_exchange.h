@@ -14,6 +14,7 @@ struct HttpLimits {
     DWORD receiveMs = 30000;  // the longest silence while waiting for or reading the answer
     DWORD totalMs = 60000;    // the whole exchange, however the server trickles its answer
     size_t maxAnswerBytes = 1024 * 1024;
+    DWORD maxRedirects = 10;  // the stack's documented default; a redirect loop fails after this many
 };
 
 struct HttpExchangeRequest {

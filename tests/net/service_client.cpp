@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <cctype>
+
 #include "cJSON.h"
 #include "net/service_hosts.h"
 #include "tests/harness/testing.h"
@@ -51,6 +53,17 @@ std::string Field(const cJSON* object, const char* name) {
     return cJSON_IsString(item) ? item->valuestring : "";
 }
 
+std::map<std::string, std::string> HeaderFields(const cJSON* request) {
+    std::map<std::string, std::string> headers;
+    const cJSON* header = nullptr;
+    cJSON_ArrayForEach(header, cJSON_GetObjectItemCaseSensitive(request, "headers")) {
+        std::string name = header->string ? header->string : "";
+        for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        if (cJSON_IsString(header)) headers[name] = header->valuestring;
+    }
+    return headers;
+}
+
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 }  // namespace
@@ -80,7 +93,7 @@ std::vector<RecordedRequest> Requests(const std::string& path) {
     const cJSON* item = nullptr;
     cJSON_ArrayForEach(item, json) {
         requests.push_back({Field(item, "method"), Field(item, "host"), Field(item, "path"), Field(item, "query"),
-                            Field(item, "body"), Field(item, "decoded")});
+                            Field(item, "body"), Field(item, "decoded"), HeaderFields(item)});
     }
     cJSON_Delete(json);
     return requests;

@@ -9,6 +9,7 @@ namespace service_client {
 
 struct RecordedRequest {
     std::string method, host, path, query, body, decoded;
+    std::map<std::string, std::string> headers;  // names in lower case
 };
 
 // Default answers and an empty request log.

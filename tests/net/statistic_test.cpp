@@ -137,6 +137,50 @@ TEST_F(StatisticTest, FailedDownloadIsReportedAsFailure) {
     EXPECT_FALSE(statistic.Download(L"", nullptr, false, nullptr));
 }
 
+// Only a whole 2xx answer within the cap is a success; a hostile answer costs at most the cap and a few
+// redirects, and no compressed answer is asked for.
+TEST_F(StatisticTest, OnlyAWholeSuccessfulAnswerWithinItsLimitsIsSuccess) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool success;
+    };
+    const Case cases[] = {
+        {"plain answer", R"({"mode":"raw","body":"ok"})", true},
+        {"not found", R"({"mode":"raw","body":"gone","status":404})", false},
+        {"server error", R"({"mode":"raw","body":"busy","status":503})", false},
+        {"one redirect", R"({"mode":"redirect","location":"/inst/uninst.php"})", true},
+        {"redirect loop", R"({"mode":"redirect"})", false},
+        {"1 MB, declared", R"({"mode":"huge","bytes":1048576})", false},
+        {"1 MB, streamed", R"({"mode":"huge","bytes":1048576,"declare":false})", false},
+        {"gzip of 1 GB of zeros", R"({"mode":"gzip","bytes":1073741824})", false},
+    };
+    const std::wstring url =
+        std::wstring(L"http://") + ServiceHosts::Statistics() + L"/korvel?type=korvel&action=limits";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(service_client::Reset());
+        ASSERT_TRUE(service_client::SetAnswer("/korvel", c.answer));
+        CStatistic statistic;
+        EXPECT_EQ(statistic.Download(url, nullptr, false, nullptr), c.success);
+        auto requests = Requests("/korvel");
+        ASSERT_FALSE(requests.empty());
+        EXPECT_LE(requests.size(), 4u) << "the first request and three redirects at most";
+        for (const auto& request : requests)
+            EXPECT_EQ(request.headers.count("accept-encoding"), 0u) << "a compressed answer was asked for";
+    }
+}
+
+TEST_F(StatisticTest, AnAnswerGoesIntoANamedFileOnly) {
+    testing_support::ScratchDir dir;
+    const std::wstring file = dir / L"answer.txt";
+    ASSERT_TRUE(testing_support::WriteFileBytes(file, std::string(100, 'x')));
+    CStatistic statistic;
+    EXPECT_TRUE(statistic.Download(std::wstring(L"http://") + ServiceHosts::Statistics() + L"/korvel?action=file",
+                                   file.c_str(), false, nullptr));
+    EXPECT_EQ(testing_support::ReadFileBytes(file), "ok") << "the answer replaces what the file held";
+}
+
 TEST_F(StatisticTest, OemTableRewritesTheStatisticsHost) {
     testing_support::ScopedRegistryTree appPaths(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
     const std::wstring oemKey = std::wstring(Product::kAppPathsKey) + L"\\oemconfig";

@@ -4,7 +4,8 @@ feedback, activity) for tests and the main job. Loopback only.
 
 Every request is recorded (method, path, query, headers, body, and the deciphered activity report) in an
 SQLite file. Each endpoint answers with a default JSON body that tests can replace, or can be told to stay
-silent, answer slowly, send a huge or never-ending body, or cut its body short.
+silent, answer slowly, send a huge or never-ending body, cut its body short, send a small gzip body
+that inflates to gigabytes, or redirect (to itself by default, without end).
 
   korvel_services.py serve --port P --db FILE     serve in the foreground
   korvel_services.py up --state DIR --port P      serve in the background; returns when it accepts requests
@@ -12,8 +13,10 @@ silent, answer slowly, send a huge or never-ending body, or cut its body short.
   korvel_services.py dump --db FILE [--path P]    print what reached the services
 
 Control endpoints (not recorded):
-  POST /__control/answer    {"path": "/pc/ud/dogsun", "mode": "json|raw|silent|slow|huge|endless|truncated|default",
-                             "body": "...", "delay": seconds, "status": 200}
+  POST /__control/answer    {"path": "/pc/ud/dogsun", "mode": "json|raw|silent|slow|huge|endless|truncated|gzip|
+                             redirect|default", "body": "...", "delay": seconds, "status": 200,
+                             "bytes": N (huge: body size; gzip: inflated size), "declare": false (huge: no
+                             Content-Length, streamed until the connection closes), "location": "/path"}
   POST /__control/reset     default answers, empty request log
   GET  /__control/requests?path=/korvel   the recorded requests as a JSON array
 """
@@ -28,6 +31,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -38,6 +42,41 @@ ACTIVITY_KEY = b"e7a1d450-6b3f-4c2e-8d91-2f0b6c38a5e7"
 ACTIVITY_PATH = "/pc/ud/dogsun"
 HUGE_BYTES = 100 * 1024 * 1024
 SILENT_LIMIT = 120  # seconds a silent endpoint holds a connection before closing it
+BOMB_BYTES = 2 * 1024 * 1024 * 1024  # what a "gzip" answer inflates to unless told otherwise
+BOMB_BLOCK = 1024 * 1024
+
+
+class GzipBomb:
+    """A gzip stream of `size` zero bytes (a multiple of 1 MiB), made without holding or storing it: after a
+    full flush deflate starts afresh, so every further megabyte of zeros compresses to the same bytes."""
+    _made = {}
+    _lock = threading.Lock()
+
+    def __init__(self, size):
+        zeros = bytes(BOMB_BLOCK)
+        packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+        self.head = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+        self.block = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+        self.blocks = size // BOMB_BLOCK
+        crc = 0
+        for _ in range(self.blocks):
+            crc = zlib.crc32(zeros, crc)
+        # The final empty block, then the CRC and length of the whole: a well-formed stream.
+        tail = zlib.compressobj(9, zlib.DEFLATED, -15).flush(zlib.Z_FINISH)
+        self.tail = tail + crc.to_bytes(4, "little") + (size & 0xFFFFFFFF).to_bytes(4, "little")
+
+    @classmethod
+    def of(cls, size):
+        with cls._lock:
+            if size not in cls._made:
+                cls._made[size] = cls(size)
+            return cls._made[size]
+
+    def pieces(self):
+        yield self.head
+        for _ in range(self.blocks - 1):
+            yield self.block
+        yield self.tail
 
 # Default answers per path. The activity answer is made per request (it names the caller's mid2).
 DEFAULT_ANSWERS = {
@@ -169,7 +208,11 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "slow":
             self.server.stopping.wait(float(reply.get("delay", 5)))
         if mode == "huge":
-            return self.send_huge(status)
+            return self.send_huge(status, int(reply.get("bytes", HUGE_BYTES)), reply.get("declare", True))
+        if mode == "gzip":
+            return self.send_gzip_bomb(status, int(reply.get("bytes", BOMB_BYTES)))
+        if mode == "redirect":
+            return self.send_redirect(int(reply.get("status", 302)), reply.get("location") or self.path)
         if mode == "endless":
             return self.send_endless(status)
         if mode == "activity":
@@ -202,21 +245,45 @@ class Handler(BaseHTTPRequestHandler):
         text = json.dumps({"errno": 0, "known": 1, "mid2": mid2}, separators=(",", ":"))
         return blowfish.encrypt_text(text.encode(), ACTIVITY_KEY)
 
-    def send_huge(self, status):
+    def send_huge(self, status, size, declare):
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(HUGE_BYTES))
+        if declare:
+            self.send_header("Content-Length", str(size))
+        else:
+            self.send_header("Connection", "close")
         self.end_headers()
         chunk = b'{"errno":0,"data":"' + b"1," * 32760 + b'"'
         sent = 0
         try:
-            while sent < HUGE_BYTES and not self.server.stopping.is_set():
-                part = chunk[:HUGE_BYTES - sent]
+            while sent < size and not self.server.stopping.is_set():
+                part = chunk[:size - sent]
                 self.wfile.write(part)
                 sent += len(part)
         except OSError:
             pass
         self.close_connection = True
+
+    def send_gzip_bomb(self, status, size):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        try:
+            for piece in GzipBomb.of(size).pieces():
+                if self.server.stopping.is_set():
+                    break
+                self.wfile.write(piece)
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def send_redirect(self, status, location):
+        self.send_response(status)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def send_endless(self, status):
         self.send_response(status)
