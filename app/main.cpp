@@ -40,10 +40,15 @@ void FinishRunReport() {
     if (!handedOver && !RunReport().WriteTo(file, RoadTaken(*parser))) Log(L"write report %s failed", file.c_str());
 }
 
+// The logger is never destroyed, so nothing writes its last lines at exit: lines that waited for room
+// on the temporary drive get a last chance here.
+void FlushLog() { Logger().WriteOut(); }
+
 // A crash ends the run where it stands: the summary, if one was asked for, says it did not complete.
 void FinishCrashedRunReport() {
     RunReport().SetNotCompleted();
     FinishRunReport();
+    FlushLog();
 }
 
 }  // namespace
@@ -52,5 +57,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR tail, int show) {
     InstallCrashGuard(&FinishCrashedRunReport);
     int code = RunUninstaller(instance, tail, show);
     FinishRunReport();
+    FlushLog();
     return code;
 }

@@ -18,6 +18,7 @@
 #include "base/sysinfo.h"
 #include "base/text.h"
 #include "engine/removal/removal_guard.h"
+#include "engine/removal/run_report.h"
 #include "net/statistic.h"
 
 namespace {
@@ -58,21 +59,30 @@ bool AdoptSignedUninstallerDirectory(std::wstring* dir) {
 
 bool CopyOver(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
-bool CopyOverLogged(const std::wstring& from, const std::wstring& to) {
-    if (CopyOver(from, to)) return true;
-    Log(L"relaunch: copy of %s failed, error = %lu", from.c_str(), GetLastError());
-    return false;
+// The system's error for a failed copy; 0 when the copy is in place.
+DWORD CopyError(const std::wstring& from, const std::wstring& to) { return CopyOver(from, to) ? 0 : GetLastError(); }
+
+// The first start ends here: the run summary says why (its reader may have no log to look at).
+int FirstStartFailed(const std::wstring& reason) {
+    RunReport().SetReason(L"first_start: " + reason);
+    return 0;
 }
 
-// Removes what the relaunch put into its folder on destruction unless the started copy took it over.
+std::wstring WithError(const wchar_t* what, DWORD error) { return what + std::to_wstring(error); }
+
+// Removes what the relaunch put into its folder, at the latest on destruction, unless the started copy
+// took it over. A failure removes it before it is logged: on a full temporary drive the log line needs
+// the room that the partial copy took.
 class TempDirectoryOwner {
 public:
     explicit TempDirectoryOwner(std::wstring dir) : m_dir(std::move(dir)) {}
-    ~TempDirectoryOwner() {
-        if (!m_dir.empty()) RemoveRelaunchFolder(m_dir);
-    }
+    ~TempDirectoryOwner() { RemoveNow(); }
     TempDirectoryOwner(const TempDirectoryOwner&) = delete;
     TempDirectoryOwner& operator=(const TempDirectoryOwner&) = delete;
+    void RemoveNow() {
+        if (!m_dir.empty()) RemoveRelaunchFolder(m_dir);
+        m_dir.clear();
+    }
     void Release() { m_dir.clear(); }
 
 private:
@@ -166,16 +176,16 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     if (!ReadOrRepairInstallDirectory(&installDir) && !AdoptSignedUninstallerDirectory(&installDir)) {
         Log(L"relaunch: installation directory not registered and no %s beside the uninstaller, exit",
             Product::kMainProgram);
-        return 0;
+        return FirstStartFailed(L"installation directory not registered");
     }
     if (!IsProductInstallDirectory(installDir, Paths::ModuleDirectory())) {
         Log(L"relaunch: installation directory is not the product's, refused: %s", installDir.c_str());
-        return 0;
+        return FirstStartFailed(L"installation directory is not the product's");
     }
 
     std::wstring tempDir = CreateRelaunchFolder();
-    if (tempDir.empty()) return 0;
-    // Every failure from here on removes what was put into the folder.
+    if (tempDir.empty()) return FirstStartFailed(WithError(L"temporary directory not made, error ", GetLastError()));
+    // Every failure from here on removes what was put into the folder, before it logs.
     TempDirectoryOwner owner(tempDir);
 
     // A command line the system would cut loses the switches at its end: the copy would start without
@@ -184,22 +194,31 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     bool silent = CommandLine()->IsSilent();
     std::wstring line = BuildChildCommandLine(arguments, silent, silent ? MakeCallerToken() : std::wstring());
     if (!FitsProcessCommandLine(copy, line)) {
+        owner.RemoveNow();
         Log(L"relaunch: the copy's command line is %u characters, longer than the system passes on, refused",
             static_cast<unsigned>(line.size()));
-        return 0;
+        return FirstStartFailed(L"command line too long");
     }
 
     std::wstring uninstaller = Paths::Join(installDir, Product::kUninstaller);
     if (!Paths::FileExists(uninstaller)) uninstaller = Paths::Join(installDir, Product::kOldUninstaller);
-    if (!CopyOverLogged(uninstaller, copy)) return 0;
+    if (DWORD error = CopyError(uninstaller, copy)) {
+        owner.RemoveNow();
+        Log(L"relaunch: copy of %s failed, error = %lu", uninstaller.c_str(), error);
+        return FirstStartFailed(WithError(L"copy failed, error ", error));
+    }
 
     std::wstring netLib = Paths::Join(installDir, L"wallpaperhelper\\VarUZ.dll");
     if (!Paths::FileExists(netLib)) netLib = Paths::Join(installDir, L"OrbVarUZ.dll");
     if (!CopyOver(netLib, Paths::Join(tempDir, RelaunchCopy::kNetworkLibrary)))
         Log(L"relaunch: no network library copied (%s), the run goes on without it", netLib.c_str());
 
-    if (!CopyOverLogged(Paths::Join(installDir, kSevenZipSource), Paths::Join(tempDir, RelaunchCopy::kArchiveLibrary)))
-        return 0;
+    const std::wstring sevenZip = Paths::Join(installDir, kSevenZipSource);
+    if (DWORD error = CopyError(sevenZip, Paths::Join(tempDir, RelaunchCopy::kArchiveLibrary))) {
+        owner.RemoveNow();
+        Log(L"relaunch: copy of %s failed, error = %lu", sevenZip.c_str(), error);
+        return FirstStartFailed(WithError(L"copy failed, error ", error));
+    }
 
     std::wstring parent = ParentProcessPath();
     Log(L"parent process path= %s", parent.c_str());
@@ -215,8 +234,9 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     CopyOver(Paths::Join(installDir, RelaunchCopy::kBasicLibrary), basicCopy);
 
     if (!VerifyFileSignature(copy.c_str())) {
+        owner.RemoveNow();
         Log(L"relaunch: the copy fails signature verification: %s", copy.c_str());
-        return 0;
+        return FirstStartFailed(L"the copy fails signature verification");
     }
     std::wstring quoted = L"\"" + copy + L"\"";
     SHELLEXECUTEINFOW info = {sizeof(info)};
@@ -226,8 +246,10 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     info.lpParameters = line.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) {
-        Log(L"relaunch: the copy cannot be started, error = %lu", GetLastError());
-        return 0;
+        const DWORD error = GetLastError();
+        owner.RemoveNow();
+        Log(L"relaunch: the copy cannot be started, error = %lu", error);
+        return FirstStartFailed(WithError(L"the copy cannot be started, error ", error));
     }
     owner.Release();  // the copy owns its folder now and removes it at its end
     return 1;

@@ -100,14 +100,19 @@ void SweepFolder(const std::wstring& dir) {
 std::wstring CreateRelaunchFolder() {
     std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
     // A name that appeared since it was chosen is someone else's: creation fails, nothing is replaced.
-    if (dir.empty() || SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr) != ERROR_SUCCESS) {
-        Log(L"relaunch: temporary directory cannot be created, error = %lu", GetLastError());
+    const int created = dir.empty() ? ERROR_FILE_EXISTS : SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
+    if (created != ERROR_SUCCESS) {
+        Log(L"relaunch: temporary directory cannot be created, error = %lu", static_cast<DWORD>(created));
+        SetLastError(created);
         return std::wstring();
     }
     if (!WriteMarker(dir)) {
-        Log(L"relaunch: the marker of %s cannot be written, error = %lu", dir.c_str(), GetLastError());
+        // Removed before the line is logged: on a full temporary drive the line needs that room.
+        const DWORD error = GetLastError();
         DeleteFileW(Paths::Join(dir, kMarkerName).c_str());
         RemoveDirectoryW(dir.c_str());
+        Log(L"relaunch: the marker of %s cannot be written, error = %lu", dir.c_str(), error);
+        SetLastError(error);
         return std::wstring();
     }
     return dir;

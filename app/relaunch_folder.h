@@ -14,7 +14,8 @@ constexpr wchar_t kArchiveLibrary[] = L"7z.dll";
 constexpr wchar_t kBasicLibrary[] = L"Utils\\ZYRBasic.dll";
 }  // namespace RelaunchCopy
 
-// A fresh relaunch folder holding its marker; empty (with a log line) when it cannot be made.
+// A fresh relaunch folder holding its marker; empty (with a log line, GetLastError saying why) when it
+// cannot be made.
 std::wstring CreateRelaunchFolder();
 // True when `dir` has the relaunch folder's name shape in the temporary directory, is a real directory
 // (no link) and holds the marker with exactly the text the first start writes.

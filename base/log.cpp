@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include <new>
+
 #include "base/entry_handle.h"
 
 namespace {
@@ -88,6 +90,10 @@ size_t CSmartLogger::AppendLine(const std::wstring& text) {
     std::wstring line = TimeStamp() + text;
     if (line.empty() || line.back() != L'\n') line += L'\n';
     m_pending.push_back(std::move(line));
+    if (m_pending.size() > kMaxKept) {
+        m_pending.pop_front();
+        ++m_dropped;
+    }
     if (m_pending.size() > kMaxPending) WriteOut();
     return m_pending.size();
 }
@@ -99,37 +105,63 @@ bool CSmartLogger::EnsureFile() {
     if (!dir.empty() && !DirectoryExists(dir)) return false;
     // Append-only access: every write lands at the current end, also beside another process's lines.
     // The temporary directory is the user's: a link or second name put there in place of the log is
-    // refused, and the lines go nowhere rather than into the file it leads to.
+    // refused, and the lines wait rather than go into the file it leads to.
     m_file = OpenOwnFile(m_path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true);
     return m_file.IsValid();
 }
 
+bool CSmartLogger::WritePiece(std::string bytes) {
+    if (bytes.empty()) return true;
+    DWORD done = 0;
+    if (WriteFile(m_file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size())
+        return true;
+    // A full drive may take part of a piece: the rest follows it at the file's end later, so the
+    // line comes out whole and nothing twice.
+    m_unwritten = bytes.substr(done < bytes.size() ? done : bytes.size());
+    m_file.Reset();  // opened afresh for the next attempt
+    return false;
+}
+
 bool CSmartLogger::WriteOut() {
     _BaseModule::CAutoLocker guard(&m_lock);
-    if (m_path.empty()) return false;
+    if (m_path.empty() || !EnsureFile()) return false;  // kept for the next attempt
 
-    bool written = false;
-    if (EnsureFile()) {
-        // The code page of the runtime locale (936 after start-up's "chs"), as text-mode output used.
-        unsigned codePage = ___lc_codepage_func();
-        std::string bytes;
-        if (m_headerPending) {
-            bytes = Encode(L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n", codePage);
-            m_headerPending = false;
-        }
-        for (const std::wstring& line : m_pending) bytes += Encode(line, codePage);
-        DWORD done = 0;
-        written = WriteFile(m_file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-                  done == bytes.size();
-        if (!written) m_file.Reset();  // opened afresh for the next line
+    // The code page of the runtime locale (936 after start-up's "chs"), as text-mode output used.
+    const unsigned codePage = ___lc_codepage_func();
+    // In the file's order: the rest of an earlier piece, the header, the count of lines lost
+    // meanwhile, the lines. Each piece leaves the queue before it is written: what the system does not
+    // take comes back as m_unwritten, ahead of everything still queued.
+    std::string rest;
+    rest.swap(m_unwritten);
+    if (!WritePiece(std::move(rest))) return false;
+    if (m_headerPending) {
+        m_headerPending = false;
+        if (!WritePiece(
+                Encode(L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n", codePage)))
+            return false;
     }
-    m_pending.clear();
-    return written;
+    if (m_dropped > 0) {
+        wchar_t note[96];
+        _snwprintf(note, 96, L"log: %u lines dropped while the log could not be written\n",
+                   static_cast<unsigned>(m_dropped));
+        note[95] = L'\0';
+        m_dropped = 0;
+        if (!WritePiece(Encode(TimeStamp() + note, codePage))) return false;
+    }
+    while (!m_pending.empty()) {
+        std::string bytes = Encode(m_pending.front(), codePage);
+        m_pending.pop_front();
+        if (!WritePiece(std::move(bytes))) return false;
+    }
+    return true;
 }
 
 CSmartLogger& Logger() {
-    static CSmartLogger logger;
-    return logger;
+    // Placed in static storage and never destroyed (no destructor runs at exit); constructing it
+    // cannot fail.
+    alignas(CSmartLogger) static unsigned char storage[sizeof(CSmartLogger)];
+    static CSmartLogger* const logger = new (storage) CSmartLogger;
+    return *logger;
 }
 
 void Log(const wchar_t* format, ...) {

@@ -1,6 +1,6 @@
 #pragma once
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "base/lock.h"
 #include "base/scoped.h"
@@ -11,7 +11,9 @@
 // never cut. The file stays open between lines (appending only, shared with other writers and
 // readers): a burst of lines costs one open, and each line is still handed to the system as it is
 // logged, so a crash loses nothing that was logged. A link or a second name put in the log's place
-// (the temporary directory is the user's) is never written through: the lines are dropped instead.
+// (the temporary directory is the user's) is never written through. Lines that cannot be written (a full
+// temporary drive, a refused file) wait in memory, the header first, and go out with the next write that
+// succeeds; beyond kMaxKept the oldest are dropped, and the file then says how many.
 class CSmartLogger {
 public:
     CSmartLogger() = default;
@@ -24,8 +26,8 @@ public:
     void Open(const std::wstring& path);
     // Adds the time stamp (and a newline when missing); writes when more than 100 lines wait.
     size_t AppendLine(const std::wstring& text);
-    // Writes the pending lines; true when the file was written. Pending lines are dropped either way,
-    // except while the log is not open yet.
+    // Writes the pending lines; true when all of them reached the file. What the system did not take
+    // (also the rest of a line it took only in part) stays pending for the next call.
     bool WriteOut();
     // Closes the file; the next line opens it again.
     void Close();
@@ -36,19 +38,27 @@ public:
 
     static constexpr size_t kMaxMessage = 511;
     static constexpr size_t kMaxPending = 100;
+    // Lines kept while the file cannot be written: about a megabyte at most.
+    static constexpr size_t kMaxKept = 1000;
     static constexpr unsigned long long kMaxFileSize = 1ull << 30;
 
 private:
     bool EnsureFile();
+    // Appends `bytes` to the file; what the system did not take is kept as the first thing to write next.
+    bool WritePiece(std::string bytes);
 
     _BaseModule::CCriticalSection m_lock;
-    std::vector<std::wstring> m_pending;
+    std::deque<std::wstring> m_pending;
+    std::string m_unwritten;  // the encoded rest of a piece the system took only in part (or not at all)
+    size_t m_dropped = 0;     // lines dropped beyond kMaxKept since the last successful write
     std::wstring m_path;
     ScopedHandle m_file;
     bool m_headerPending = true;
 };
 
-// The process-wide logger (a static object, alive before start-up runs).
+// The process-wide logger: made on first use (before start-up runs) and never destroyed, as threads
+// that outlive the run (a helper call abandoned on its time-out, a statistics report) may still log
+// while the process ends. The end of the run writes what is pending itself (WriteOut).
 CSmartLogger& Logger();
 
 // printf-style wide format; a message longer than 511 characters is dropped entirely.

@@ -65,6 +65,11 @@ bool CRunReport::IsHandedOver() const {
     return m_handedOver;
 }
 
+void CRunReport::SetReason(const std::wstring& reason) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    if (m_reason.empty()) m_reason = reason;
+}
+
 std::string CRunReport::ToJson(const std::wstring& road) const {
     _BaseModule::CAutoLocker guard(&m_lock);
     cJSON* root = cJSON_CreateObject();
@@ -76,6 +81,7 @@ std::string CRunReport::ToJson(const std::wstring& road) const {
     AddList(root, counts, "scheduled", m_scheduled);
     AddList(root, counts, "left_alone", m_leftAlone);
     AddList(root, counts, "failed", m_failed);
+    if (!m_reason.empty()) cJSON_AddStringToObject(root, "reason", Utf8(m_reason).c_str());
     char* text = cJSON_PrintUnformatted(root);
     std::string json = text ? text : "";
     cJSON_free(text);

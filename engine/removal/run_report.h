@@ -24,9 +24,12 @@ public:
     // The run goes on in a relaunched copy, which writes the summary when it ends.
     void SetHandedOver();
     bool IsHandedOver() const;
+    // Why the run ended early, for a reader that has no log ("first_start: copy failed, error 112"),
+    // when its log may be the very thing that could not be written. The first reason set stays.
+    void SetReason(const std::wstring& reason);
 
     // The summary as compact JSON (UTF-8): {"road", "completed", "removed", "scheduled", "left_alone",
-    // "failed"} with a "counts" object of the four list sizes.
+    // "failed"} with a "counts" object of the four list sizes, and "reason" when one was set.
     std::string ToJson(const std::wstring& road) const;
     // Writes the summary to `file` through a temporary file and a rename, so that a reader never sees
     // half a summary. Nothing is replaced: `file` must not exist (RemoveEarlierSummary). True when the
@@ -39,6 +42,7 @@ private:
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
     bool m_completed = false;
+    std::wstring m_reason;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -152,6 +153,67 @@ TEST_F(LogTest, LogFunctionDropsMessagesLongerThan511Characters) {
     EXPECT_NE(file.find(std::string(511, 'a') + "\r\n"), std::string::npos);
     EXPECT_EQ(file.find('b'), std::string::npos);
     EXPECT_NE(file.find("percent wide and 42%\r\n"), std::string::npos);
+}
+
+// The log's folder cannot be made while a file holds its name (as when the temporary drive is full, no
+// write gets through): lines wait, and once the file can be written it gets the header, then a count of
+// the oldest lines dropped beyond the limit, then the rest in order.
+TEST_F(LogTest, LinesWaitUntilTheFileCanBeWritten) {
+    struct Case {
+        size_t lines;
+        size_t dropped;
+    } cases[] = {{3, 0}, {CSmartLogger::kMaxKept, 0}, {CSmartLogger::kMaxKept + 7, 7}};
+    for (const Case& c : cases) {
+        const std::wstring blocker = dir / L"blocked";
+        const std::wstring blockedPath = blocker + L"\\korvel_uninst.log";
+        ASSERT_TRUE(testing_support::WriteFileBytes(blocker, "a file where the log's folder should be"));
+        CSmartLogger logger;
+        logger.Open(blockedPath);
+        for (size_t i = 0; i < c.lines; ++i) {
+            logger.AppendLine(L"line " + std::to_wstring(i));
+            EXPECT_FALSE(logger.WriteOut());
+        }
+        ASSERT_TRUE(DeleteFileW(blocker.c_str()));
+        EXPECT_TRUE(logger.WriteOut());
+        logger.AppendLine(L"written");
+        EXPECT_TRUE(logger.WriteOut());
+        logger.Close();
+
+        std::string file = ReadFileBytes(blockedPath);
+        size_t headerEnd = file.find(" ==================\r\n");
+        ASSERT_EQ(file.rfind("\r\r\n================== Start Log:", 0), 0u) << c.lines;
+        std::string expected;
+        if (c.dropped)
+            expected = "log: " + std::to_string(c.dropped) + " lines dropped while the log could not be written\r\n";
+        for (size_t i = c.dropped; i < c.lines; ++i) expected += "line " + std::to_string(i) + "\r\n";
+        expected += "written\r\n";
+        EXPECT_EQ(WithoutStamps(file.substr(headerEnd + 21)), expected) << c.lines;
+        testing_support::RemoveTree(blocker);
+    }
+}
+
+// Threads that outlive the run (a helper call abandoned on its time-out, a statistics report) may log
+// while the process ends, after the static objects are destroyed: the logger must still be there. In a
+// child run of this program a handler registered before the logger exists runs after every static
+// object of the logger's time has been destroyed, and logs.
+void LogAtExit() { Log(L"logged while the process ends"); }
+
+TEST(LogLifetimeTest, ProbeLogsWhileTheProcessEnds) {
+    const wchar_t* path = _wgetenv(L"KORVEL_LOG_EXIT_PROBE");
+    if (!path) return;  // only as the child of LoggerOutlivesTheStaticObjects
+    atexit(LogAtExit);
+    Logger().Open(path);
+    Log(L"logged during the run");
+}
+
+TEST(LogLifetimeTest, LoggerOutlivesTheStaticObjects) {
+    testing_support::ScratchDir dir;
+    const std::wstring path = dir / L"korvel_uninst.log";
+    ASSERT_TRUE(
+        testing_support::RunSelfProbe(L"LogLifetimeTest.ProbeLogsWhileTheProcessEnds", L"KORVEL_LOG_EXIT_PROBE", path));
+    std::string file = ReadFileBytes(path);
+    EXPECT_NE(file.find("logged during the run\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("logged while the process ends\r\n"), std::string::npos) << file;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ using testing_support::BinDir;
 using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
+using testing_support::UnixNameOf;
 using testing_support::Utf8ToWide;
 using testing_support::WriteFileBytes;
 
@@ -60,18 +61,6 @@ bool RunSilentCopy(const std::wstring& extra = std::wstring()) {
         RunChild(L"\"" + exe + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken() + L" " + extra, 300000, &code);
     testing_support::RemoveTree(dir);
     return ended && code == 0;
-}
-
-// The host's own name of a Windows path (Wine only); empty elsewhere.
-std::wstring UnixNameOf(const std::wstring& path) {
-    using UnixName = char*(__cdecl*)(const wchar_t*);
-    auto unixName =
-        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-    char* name = unixName ? unixName(path.c_str()) : nullptr;
-    if (!name) return std::wstring();
-    std::wstring result = Utf8ToWide(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
 }
 
 // Wine cannot make a symbolic link itself (CreateSymbolicLinkW does nothing there): the host's "ln"
