@@ -148,12 +148,11 @@ bool CSmartLogger::WriteOut() {
         m_dropped = 0;
         if (!WritePiece(Encode(TimeStamp() + note, codePage))) return false;
     }
-    while (!m_pending.empty()) {
-        std::string bytes = Encode(m_pending.front(), codePage);
-        m_pending.pop_front();
-        if (!WritePiece(std::move(bytes))) return false;
-    }
-    return true;
+    // The waiting lines go in one write: a line per write would cost a system call per removed file.
+    std::string lines;
+    for (const std::wstring& line : m_pending) lines += Encode(line, codePage);
+    m_pending.clear();
+    return WritePiece(std::move(lines));
 }
 
 CSmartLogger& Logger() {
