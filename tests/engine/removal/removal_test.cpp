@@ -436,9 +436,9 @@ TEST_F(RemovalTest, LockedProgramIsMovedAsideAndScheduledForTheRestart) {
     EXPECT_TRUE(IsAsideName(moved[0])) << Ansi(moved[0]);
     std::wstring movedPath = Paths::Join(aside, moved[0]);
     EXPECT_TRUE(pending.SchedulesDeletion(movedPath));
-    EXPECT_TRUE(pending.SchedulesDeletion(busyPath));  // could not even be moved
-    EXPECT_TRUE(pending.SchedulesDeletion(L"C:\\.temp"));
-    EXPECT_EQ(RunOnceValueNames(), runOnceBefore);  // everything was scheduled: no batch
+    EXPECT_TRUE(pending.SchedulesDeletion(busyPath));       // could not even be moved
+    EXPECT_FALSE(pending.SchedulesDeletion(L"C:\\.temp"));  // not made by this run
+    EXPECT_EQ(RunOnceValueNames(), runOnceBefore);          // everything was scheduled: no batch
     EXPECT_TRUE(Logged(L"cut " + program + L" to " + movedPath + L" success"));
     EXPECT_TRUE(Logged(L"write " + movedPath + L" to pending success"));
     EXPECT_TRUE(Logged(L"cut " + busyPath + L" to temp failed, delete by pending"));
@@ -490,7 +490,7 @@ TEST_F(RemovalTest, UnscheduledLeftoversGoToTheRunOnceBatch) {
     std::wstring batchPath = TakeRegisteredBatch(runOnceBefore);
     ASSERT_FALSE(batchPath.empty());
     std::string expected = "del /q \"" + Ansi(movedFile) + "\" \r\n" + "rd /s /q \"" + Ansi(movedDir) + "\" \r\n" +
-                           "rd /q \"C:\\.temp\" \r\n" + "del /q \"" + Ansi(batchPath) + "\" \r\n";
+                           "del /q \"" + Ansi(batchPath) + "\" \r\n";  // no ".temp": this run made none
     EXPECT_EQ(ReadFileBytes(batchPath), expected);
     EXPECT_TRUE(Logged(L"write to runonce bat: " + movedFile));
     EXPECT_TRUE(Logged(L"write to runonce bat: " + batchPath));
@@ -530,9 +530,8 @@ TEST_F(RemovalTest, BatchLinesUseTheThreadCodePageAndNeverAnAlteredPath) {
     }
     SetThreadLocale(oldLocale);
 
-    std::string tail = "rd /q \"?:\\.temp\" \r\n";  // on the drive of the installation directory
-    tail[7] = static_cast<char>(dir.Path()[0]);
-    EXPECT_EQ(cases[0].bytes, "del /q \"" + Ansi(cases[0].moved, 936) + "\" \r\n" + tail + "del /q \"" +
+    // No ".temp" line: this run made no aside folder.
+    EXPECT_EQ(cases[0].bytes, "del /q \"" + Ansi(cases[0].moved, 936) + "\" \r\n" + "del /q \"" +
                                   Ansi(cases[0].batch, 936) + "\" \r\n");
     EXPECT_NE(cases[0].bytes.find("\xD0\xB6\xD4\xD8"), std::string::npos);  // "卸载" in GBK
 
@@ -542,7 +541,7 @@ TEST_F(RemovalTest, BatchLinesUseTheThreadCodePageAndNeverAnAlteredPath) {
     BOOL lossy = FALSE;
     WideCharToMultiByte(936, 0, shortPath, -1, nullptr, 0, nullptr, &lossy);
     std::string movedLine = lossy ? "" : "del /q \"" + Ansi(shortPath, 936) + "\" \r\n";
-    EXPECT_EQ(cases[1].bytes, movedLine + tail + "del /q \"" + Ansi(cases[1].batch, 936) + "\" \r\n");
+    EXPECT_EQ(cases[1].bytes, movedLine + "del /q \"" + Ansi(cases[1].batch, 936) + "\" \r\n");
     EXPECT_EQ(cases[1].bytes.find('?'), std::string::npos);
     if (lossy) {
         EXPECT_TRUE(Logged(L"runonce bat cannot hold"));
