@@ -655,14 +655,18 @@ TEST_F(RemovalSafetyE2ETest, EntriesWindowsCannotNameAreReportedWhenLeft) {
             if (path == kept || path.rfind(kept + L"\\", 0) == 0) return true;
         return false;
     };
-    size_t leftInSkin = 0;
     for (const std::wstring& path : left) {
         if (Paths::DirectoryExists(path) || inLeftAlone(path)) continue;
-        if (path.rfind(skin + L"\\", 0) == 0) ++leftInSkin;
         EXPECT_TRUE(summary.failed.count(path) || summary.scheduled.count(path))
             << "left but not reported: " << WideToUtf8(path);
     }
-    EXPECT_GT(leftInSkin, 0u) << "nothing stayed: the case shows nothing";
+    // Wine lists them under their host names; neither it nor a restart can remove them, so they stay
+    // in the product folder (not carried aside inside it) and are reported there.
+    for (const wchar_t* name : {L"a*b", L"q?x", L"fifo", L"sock"}) {
+        const std::wstring path = Paths::Join(skin, name);
+        EXPECT_TRUE(std::count(left.begin(), left.end(), path)) << "not in the product folder: " << WideToUtf8(path);
+        EXPECT_TRUE(summary.failed.count(path)) << "not reported failed: " << WideToUtf8(path);
+    }
     for (const std::wstring& path : summary.removed) EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
 }
 
