@@ -567,6 +567,63 @@ TEST_F(RemovalTest, LockedFileOnAnotherDriveGoesToAHiddenDotTemp) {
     RemoveDirectoryW(otherDir.c_str());
 }
 
+// The ".temp" of a drive is scheduled for the restart only when this run made it and it is still that
+// folder; a user's ".temp" file is never used as the aside folder.
+TEST_F(RemovalTest, OnlyTheDotTempThisRunMadeIsScheduled) {
+    if (!Paths::DirectoryExists(L"D:\\")) GTEST_SKIP() << "no drive D: in this prefix";
+    const std::wstring dotTemp = L"D:\\.temp", earlier = L"D:\\.temp-earlier";
+    auto clear = [&] {
+        for (const std::wstring& path : {dotTemp, earlier}) {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            testing_support::RemoveTree(path);
+            DeleteFileW(path.c_str());
+        }
+    };
+    clear();
+    ASSERT_FALSE(Paths::Exists(dotTemp));
+    std::wstring otherDir = Paths::NewGuidTempName(L"D:\\");
+    ASSERT_TRUE(CreateDirectoryW(otherDir.c_str(), nullptr));
+    const std::wstring file = otherDir + L"\\render.dat";
+    std::vector<std::wstring> scheduled;
+    RestartScheduler record = [&scheduled](const std::wstring& path) {
+        scheduled.push_back(path);
+        return true;
+    };
+    auto scheduleRun = [&] {
+        scheduled.clear();
+        UndeletableList none;
+        WriteRunOnceBatch(none, otherDir + L"\\not-installed", record);
+        return scheduled;
+    };
+
+    // A user's file named ".temp": not used, not changed, not scheduled.
+    ASSERT_TRUE(WriteFileBytes(dotTemp, "the user's notes"));
+    const DWORD attributes = GetFileAttributesW(dotTemp.c_str());  // Wine shows dot files hidden already
+    Touch(file);
+    std::wstring moved;
+    EXPECT_FALSE(CutToTemp(file, &moved));
+    EXPECT_TRUE(Paths::FileExists(file));
+    EXPECT_EQ(ReadFileBytes(dotTemp), "the user's notes");
+    EXPECT_EQ(GetFileAttributesW(dotTemp.c_str()), attributes);
+    EXPECT_TRUE(scheduleRun().empty());
+    ASSERT_TRUE(DeleteFileW(dotTemp.c_str()));
+
+    // Made by this run: scheduled.
+    ASSERT_TRUE(CutToTemp(file, &moved));
+    EXPECT_EQ(Paths::ParentDirectory(moved), dotTemp);
+    EXPECT_EQ(scheduleRun(), std::vector<std::wstring>{dotTemp});
+    ASSERT_TRUE(DeleteFileW(moved.c_str()));
+
+    // Another folder under the name (made while the first still exists, so it cannot reuse its id).
+    ASSERT_TRUE(MoveFileW(dotTemp.c_str(), earlier.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(dotTemp.c_str(), nullptr));
+    EXPECT_TRUE(scheduleRun().empty());
+    EXPECT_TRUE(Logged(L"aside folder D:\\.temp is no longer the one this run made: not scheduled"));
+
+    clear();
+    RemoveDirectoryW(otherDir.c_str());
+}
+
 TEST_F(RemovalTest, ProtectedDirectoriesAreRefused) {
     wchar_t windows[MAX_PATH] = {}, system[MAX_PATH] = {}, programFiles[MAX_PATH] = {}, profile[MAX_PATH] = {},
             documents[MAX_PATH] = {};
