@@ -154,6 +154,7 @@ void CUninstaller::RunSequence() {
     SetProgress(98);
     Log(L"start create runonce bat");
     WriteRunOnceBatch(m_undeletable, m_installDir);
+    ReportInstallDirLeftovers(m_installDir);
 
     SetProgress(100);
     RunReport().SetCompleted();

@@ -73,7 +73,7 @@ void RemoveDesktopShortcuts() {
         if (desktop.empty()) continue;
         for (const wchar_t* name : kDesktopShortcutNames) {
             const std::wstring path = Paths::Join(desktop, name);
-            if (Paths::FileExists(path)) DeleteFileOrSchedule(path);
+            if (Paths::FileExists(path)) DeleteFileOrScheduleAside(path);
         }
     }
 }

@@ -1,10 +1,10 @@
 #include "engine/removal/aside_move.h"
 
 #include <windows.h>
-#include <shlobj.h>
 #include <wctype.h>
 
 #include "base/entry_handle.h"
+#include "base/lock.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -15,22 +15,103 @@ namespace {
 
 bool HasDriveLetter(const std::wstring& path) { return path.size() >= 2 && iswalpha(path[0]) && path[1] == L':'; }
 
+// A folder as the file system knows it, whatever name it is reached by.
+struct FolderIdentity {
+    std::wstring path;
+    DWORD volume = 0;
+    DWORD indexHigh = 0, indexLow = 0;
+};
+
+bool IdentityOf(const CEntryDirectory& folder, FolderIdentity* identity) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(folder.Handle(), &info)) return false;
+    identity->path = folder.Path();
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->indexHigh = info.nFileIndexHigh;
+    identity->indexLow = info.nFileIndexLow;
+    return true;
+}
+
+// The ".temp" folders this run created. Only those are scheduled for the restart: a ".temp" that was
+// there before is the user's (a file, a folder of theirs, a link) and stays as it is.
+class CMadeAsideFolders {
+public:
+    void Add(const FolderIdentity& folder) {
+        _BaseModule::CAutoLocker guard(&m_lock);
+        for (const FolderIdentity& made : m_folders)
+            if (SamePath(made.path, folder.path)) return;
+        m_folders.push_back(folder);
+    }
+    std::vector<FolderIdentity> All() {
+        _BaseModule::CAutoLocker guard(&m_lock);
+        return m_folders;
+    }
+
+private:
+    _BaseModule::CCriticalSection m_lock;
+    std::vector<FolderIdentity> m_folders;
+};
+
+CMadeAsideFolders& MadeAsideFolders() {
+    static CMadeAsideFolders folders;
+    return folders;
+}
+
+// Opens "X:\.temp" itself: a real folder, never a link or a file.
+bool OpenRealFolder(const std::wstring& path, CEntryDirectory* folder) {
+    return folder->OpenAt(path) == EntryOpen::Itself && !folder->IsReparsePoint();
+}
+
+// Hides the folder through the handle that was checked to be it.
+void HideFolder(const CEntryDirectory& folder) {
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
+    SetFileInformationByHandle(folder.Handle(), FileBasicInfo, &basic, sizeof(basic));
+}
+
+// "X:\.temp" on the path's drive: an existing real folder is used as it is; a missing one is created,
+// hidden and remembered as this run's. Empty when the name is taken by a file or a link.
+std::wstring DriveAsideDirectory(wchar_t drive) {
+    wchar_t aside[] = L"?:\\.temp";
+    aside[0] = drive;
+    CEntryDirectory folder;
+    if (OpenRealFolder(aside, &folder)) return aside;
+    if (Paths::Exists(aside) || !CreateDirectoryW(aside, nullptr) || !OpenRealFolder(aside, &folder)) {
+        Log(L"aside folder %s is not a folder of ours: not used", aside);
+        return std::wstring();
+    }
+    HideFolder(folder);
+    FolderIdentity made;
+    if (IdentityOf(folder, &made)) MadeAsideFolders().Add(made);
+    return aside;
+}
+
 // The temporary directory when `path` is on the Windows drive (a rename there never copies data);
-// otherwise "X:\.temp" on the path's own drive, created when missing and hidden. Empty for a path
-// without a drive letter (a share), which has no place of its own to move to.
+// otherwise "X:\.temp" on the path's own drive. Empty for a path without a drive letter (a share),
+// which has no place of its own to move to.
 std::wstring AsideDirectoryFor(const std::wstring& path) {
     if (!HasDriveLetter(path)) return std::wstring();
     wchar_t windows[MAX_PATH] = {};
     if (GetWindowsDirectoryW(windows, MAX_PATH) && SamePath(std::wstring(windows, 2), path.substr(0, 2)))
         return Paths::TempDirectory();
-    wchar_t aside[] = L"?:\\.temp";
-    aside[0] = path[0];
-    if (!Paths::DirectoryExists(aside)) SHCreateDirectory(nullptr, aside);
-    SetFileAttributesW(aside, FILE_ATTRIBUTE_HIDDEN);
-    return aside;
+    return DriveAsideDirectory(path[0]);
 }
 
 }  // namespace
+
+std::vector<std::wstring> AsideFoldersMadeByThisRun() {
+    std::vector<std::wstring> folders;
+    for (const FolderIdentity& made : MadeAsideFolders().All()) {
+        CEntryDirectory folder;
+        FolderIdentity now;
+        if (OpenRealFolder(made.path, &folder) && IdentityOf(folder, &now) && now.volume == made.volume &&
+            now.indexHigh == made.indexHigh && now.indexLow == made.indexLow)
+            folders.push_back(made.path);
+        else
+            Log(L"aside folder %s is no longer the one this run made: not scheduled", made.path.c_str());
+    }
+    return folders;
+}
 
 bool CutToTemp(const std::wstring& path, std::wstring* newPath, std::vector<std::wstring>* carried) {
     if (path.empty() || !Paths::Exists(path)) return false;
@@ -40,6 +121,11 @@ bool CutToTemp(const std::wstring& path, std::wstring* newPath, std::vector<std:
     bool isDirectory = Paths::DirectoryExists(path);
     if (isDirectory ? TreeHoldsLink(path, &link, &inside) : IsLinkPath(path)) {
         Log(L"refuse to move %s aside: it is or holds the link %s", path.c_str(), (link.empty() ? path : link).c_str());
+        return false;
+    }
+    std::wstring unreachable;
+    if (isDirectory && TreeHoldsUnreachable(path, &unreachable)) {
+        Log(L"keep %s in place: %s cannot be opened by its name", path.c_str(), unreachable.c_str());
         return false;
     }
     // What is scheduled for the restart is scheduled at its path: its folder stays where it is.

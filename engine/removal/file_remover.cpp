@@ -26,6 +26,23 @@ bool IsUsableTree(const std::wstring& directory) {
     return true;
 }
 
+// A reinstall before the restart puts its own file under the old name, and a deletion scheduled by
+// that name would take the new file: what can be renamed is moved aside first and its aside name is
+// scheduled. What cannot be renamed keeps its name, and a holder that keeps it from being renamed
+// keeps an installer from replacing it too.
+void ScheduleAsideOrInPlace(const std::wstring& path) {
+    std::wstring aside;
+    if (CutToTemp(path, &aside)) {
+        Log(L"cut %s to %s success", path.c_str(), aside.c_str());
+        if (ScheduleDeleteAtRestart(aside))
+            Log(L"write %s to pending success", aside.c_str());
+        else
+            RunReport().Failed(aside);
+        return;
+    }
+    if (!ScheduleDeleteAtRestart(path)) RunReport().Failed(path);
+}
+
 // Deletes an entry of a tree walk, or schedules it for the restart when it stays.
 void RemoveOrSchedule(const DirEntry& entry, CDeletedEntries& deleted) {
     switch (RemoveEntry(entry.directory, entry.name, entry.path)) {
@@ -40,7 +57,7 @@ void RemoveOrSchedule(const DirEntry& entry, CDeletedEntries& deleted) {
             }
             if (!Paths::Exists(entry.path)) break;
             Log(L"delete %s failed, error=%d", entry.path.c_str(), static_cast<int>(error));
-            if (!ScheduleDeleteAtRestart(entry.path)) RunReport().Failed(entry.path);
+            ScheduleAsideOrInPlace(entry.path);
             break;
         }
         case Removal::Missing:
@@ -127,9 +144,9 @@ void DeleteByExtensionBelow(const CEntryDirectory& directory, const std::wstring
     });
 }
 
-}  // namespace
+enum class ScheduleAt { OwnName, AsideName };
 
-bool DeleteFileOrSchedule(const std::wstring& path) {
+bool DeleteOrSchedule(const std::wstring& path, ScheduleAt where) {
     switch (RemoveReportedAt(path)) {
         case Removal::Removed:
         case Removal::Missing:
@@ -146,9 +163,18 @@ bool DeleteFileOrSchedule(const std::wstring& path) {
         return false;
     }
     Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
-    if (!ScheduleDeleteAtRestart(path)) RunReport().Failed(path);
+    if (where == ScheduleAt::AsideName)
+        ScheduleAsideOrInPlace(path);
+    else if (!ScheduleDeleteAtRestart(path))
+        RunReport().Failed(path);
     return false;
 }
+
+}  // namespace
+
+bool DeleteFileOrSchedule(const std::wstring& path) { return DeleteOrSchedule(path, ScheduleAt::OwnName); }
+
+bool DeleteFileOrScheduleAside(const std::wstring& path) { return DeleteOrSchedule(path, ScheduleAt::AsideName); }
 
 bool DeleteFileOrDirectory(const std::wstring& path) {
     Removal removal = RemoveReportedAt(path);

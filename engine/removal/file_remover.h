@@ -24,6 +24,10 @@ struct DirEntry;
 // Deletes a file now (attributes reset on the second try) or schedules it for the next restart.
 // True when the file is gone; false when it had to be scheduled.
 bool DeleteFileOrSchedule(const std::wstring& path);
+// The same for a file of the product, whose name a reinstall before the restart may fill again: a
+// file that stays is moved aside and scheduled under its aside name (engine/removal/aside_move.h), and
+// under its own name only when it cannot be moved.
+bool DeleteFileOrScheduleAside(const std::wstring& path);
 // Deletes a file, or an empty directory; true when the path is gone by this call or was missing.
 bool DeleteFileOrDirectory(const std::wstring& path);
 // Deletes a file or a directory tree; appends the path to `list` when it still exists. True when gone.
@@ -31,8 +35,8 @@ bool DeleteOrCollect(const std::wstring& path, UndeletableList& list);
 
 // --- Trees ------------------------------------------------------------------------------------
 
-// Recursive removal that schedules locked files for the restart (caches, user data, start-menu
-// folders, the program's own temporary directory at exit). False for an unusable directory.
+// Recursive removal of a product folder (caches, user data, start-menu folders) that moves locked
+// files aside and schedules them for the restart, as DeleteFileOrScheduleAside does. False for an unusable directory.
 bool RemoveTree(const std::wstring& directory);
 // Recursive removal without fallbacks; true only when everything, the directory included, is gone.
 bool DeleteTreeStrict(const std::wstring& directory);

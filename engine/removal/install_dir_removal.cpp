@@ -65,6 +65,24 @@ int CountFilesBelow(const CEntryDirectory& directory) {
     return count;
 }
 
+void ReportLeftoversBelow(const CEntryDirectory& directory) {
+    ForEachEntry(directory, [](const DirEntry& entry) {
+        if (RunReport().LeavesAlone(entry.path)) return;
+        if (entry.IsRealDirectory()) {
+            CEntryDirectory sub;
+            std::vector<ListedEntry> inside;
+            if (sub.OpenChild(entry.directory, entry.name) == EntryOpen::Itself && !sub.IsReparsePoint() &&
+                sub.List(&inside) && !inside.empty()) {
+                ReportLeftoversBelow(sub);
+                return;
+            }
+        }
+        if (RunReport().Names(entry.path)) return;
+        Log(L"left in the installation: %s", entry.path.c_str());
+        RunReport().Failed(entry.path);
+    });
+}
+
 }  // namespace
 
 bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, int* count) {
@@ -156,6 +174,12 @@ void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDi
     }
     bool removed = RemoveDirectoryW(directory.c_str()) != FALSE;
     Log(L"remove directory %s %s", directory.c_str(), removed ? L"suceess" : L"failed.");
+}
+
+void ReportInstallDirLeftovers(const std::wstring& directory) {
+    if (directory.empty() || directory.size() >= MAX_PATH || RunReport().LeavesAlone(directory)) return;
+    CEntryDirectory root;
+    if (root.OpenPath(directory)) ReportLeftoversBelow(root);
 }
 
 void DeleteInstallDirFilesByExtension(const std::wstring& directory, const IUninstallRootDirList* rootList,

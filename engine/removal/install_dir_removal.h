@@ -21,6 +21,11 @@ bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDir
 // itself when it is empty.
 void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, UndeletableList& list,
                            const FileProgress& perFile);
+// Lists, through the folders' own handles, what is left below `directory` after the removal, whatever
+// its name (names Windows cannot spell, pipes and sockets made from a Unix side included): every entry
+// that no list of RunReport() names yet is logged "left in the installation: %s" and reported failed.
+// Folders are reported only when empty; what is inside the others says why they stay.
+void ReportInstallDirLeftovers(const std::wstring& directory);
 // Removes every file with `extension` (".tmp") below the product's own top-level entries (the same
 // rule as DeleteInstallDirFiles, without its log line), moving aside and scheduling what is locked; the
 // other entries of the directory and everything below them are never touched.

@@ -149,7 +149,30 @@ void RemoveFileBatch(const DirEntry* files, size_t count, UndeletableList& list,
     }
 }
 
+bool HoldsUnreachableBelow(const CEntryDirectory& directory, std::wstring* unreachable) {
+    bool found = false;
+    ForEachEntry(directory, [&](const DirEntry& entry) {
+        if (found) return;
+        if (entry.IsRealDirectory()) {
+            CEntryDirectory sub;
+            if (sub.OpenChild(directory, entry.name) == EntryOpen::Itself && !sub.IsReparsePoint())
+                found = HoldsUnreachableBelow(sub, unreachable);
+            return;
+        }
+        bool reparse = false;
+        EntryOpen probed = directory.Probe(entry.name, &reparse);
+        found = probed == EntryOpen::Missing || probed == EntryOpen::Failed;
+        if (found) *unreachable = entry.path;
+    });
+    return found;
+}
+
 }  // namespace
+
+bool TreeHoldsUnreachable(const std::wstring& directory, std::wstring* entry) {
+    CEntryDirectory top;
+    return top.OpenAt(directory) == EntryOpen::Itself && HoldsUnreachableBelow(top, entry);
+}
 
 Removal RemoveEntry(const CEntryDirectory& directory, const std::wstring& name, const std::wstring& path) {
     return WithLinkReported(RemoveQuietly(directory, name), path);

@@ -29,6 +29,10 @@ Removal RemoveEntryAt(const std::wstring& path);
 Removal RemoveReportedAt(const std::wstring& path);
 // True when `path` is a link: listed as a reparse point, or opening it reaches something else.
 bool IsLinkPath(const std::wstring& path);
+// True when an entry below `directory` that its listing shows cannot be opened by its name (a name
+// Windows cannot spell, a pipe or socket made from a Unix side); `entry` receives the first one. Such
+// a tree stays where it is: neither the shell nor the restart could remove what is in it.
+bool TreeHoldsUnreachable(const std::wstring& directory, std::wstring* entry);
 // Logs and reports a link that stays as it is.
 void LeaveLink(const std::wstring& path, int error);
 // True when `directory` or anything below it is a link, files included (every entry is opened and

@@ -5,6 +5,7 @@
 #include <cJSON.h>
 
 #include "base/scoped.h"
+#include "base/text.h"
 #include "engine/removal/run_summary_text.h"
 
 namespace {
@@ -44,6 +45,23 @@ void CRunReport::Removed(const std::wstring& path) { Add(m_removed, path); }
 void CRunReport::Scheduled(const std::wstring& path) { Add(m_scheduled, path); }
 void CRunReport::LeftAlone(const std::wstring& path) { Add(m_leftAlone, path); }
 void CRunReport::Failed(const std::wstring& path) { Add(m_failed, path); }
+
+bool CRunReport::Names(const std::wstring& path) const {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    for (const std::vector<std::wstring>* list : {&m_removed, &m_scheduled, &m_leftAlone, &m_failed})
+        for (const std::wstring& named : *list)
+            if (SamePath(named, path)) return true;
+    return false;
+}
+
+bool CRunReport::LeavesAlone(const std::wstring& path) const {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    for (const std::wstring& kept : m_leftAlone)
+        if (SamePath(kept, path) ||
+            (path.size() > kept.size() && path[kept.size()] == L'\\' && SamePath(kept, path.substr(0, kept.size()))))
+            return true;
+    return false;
+}
 
 void CRunReport::SetCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);

@@ -17,6 +17,10 @@ public:
     void Scheduled(const std::wstring& path);
     void LeftAlone(const std::wstring& path);
     void Failed(const std::wstring& path);
+    // True when one of the lists names `path` (compared without regard to case).
+    bool Names(const std::wstring& path) const;
+    // True when `path` was left alone, or lies inside an entry that was.
+    bool LeavesAlone(const std::wstring& path) const;
     // The uninstall sequence reached its end.
     void SetCompleted();
     // The run ends before its end (a crash): the summary says so, whatever was reached.

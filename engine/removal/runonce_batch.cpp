@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <sddl.h>
 #include <shlwapi.h>
-#include <wctype.h>
 
 #include <vector>
 
@@ -187,12 +186,9 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
         }
     }
 
-    // The drive's aside directory goes once it is empty; a share has none.
-    if (installDir.size() >= 2 && iswalpha(installDir[0]) && installDir[1] == L':') {
-        wchar_t asideDir[] = L"?:\\.temp";
-        asideDir[0] = installDir[0];
+    // The aside folders this run made go once they are empty; a share has none.
+    for (const std::wstring& asideDir : AsideFoldersMadeByThisRun())
         ScheduleOrWrite(asideDir, RunOnceLine::kRemoveEmptyDir, schedule, batch);
-    }
 
     batch.Finish();
     if (!installDir.empty()) RemoveDirectoryW(installDir.c_str());

@@ -15,8 +15,9 @@
 using RestartScheduler = std::function<bool(const std::wstring& path)>;
 
 // Moves every entry of `list` aside and schedules it for the restart (`schedule`); what cannot be
-// scheduled goes into a batch file that HKLM RunOnce runs at the next logon. Schedules the
-// installation drive's ".temp" directory, empties `list` and removes `installDir` when it is empty.
+// scheduled goes into a batch file that HKLM RunOnce runs at the next logon. Schedules the ".temp"
+// folders this run made (AsideFoldersMadeByThisRun), empties `list` and removes `installDir` when it is
+// empty.
 bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir,
                        const RestartScheduler& schedule = ScheduleDeleteAtRestart);
 

@@ -1,7 +1,11 @@
 // Whole silent uninstalls under Wine on installations that a hostile or unlucky machine may hold: links
 // to the user's folders inside the product, a path the log's code page cannot carry, a product file
-// locked through the run, and the "/REPORT=" summary read back and compared with the disk.
+// locked through the run, a ".temp" of the user's, a file written again at a locked file's path before
+// the restart, entries made from the host side that Windows cannot name, and the "/REPORT=" summary read
+// back and compared with the disk.
 #include <gtest/gtest.h>
+
+#include <shlobj.h>
 
 #include <cJSON.h>
 
@@ -485,6 +489,174 @@ TEST_F(RemovalSafetyE2ETest, ReportNamesWherePendingDeletionsWent) {
     }
     for (const std::wstring& path : summary.removed) EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
     EXPECT_TRUE(summary.removed.count(Paths::Join(kInstallDir, L"skin\\default\\background.png")));
+}
+
+// Shell scripts run on the host side (Wine only): what Windows cannot make, the host can. The handle
+// Wine gives for a host program cannot be waited for: callers wait for what a script does, and the
+// scripts stay on disk until this object goes.
+class HostScripts {
+public:
+    bool Start(const std::wstring& dir, const std::string& script) {
+        std::wstring file = m_scratch / (L"host" + std::to_wstring(++m_count) + L".sh");
+        std::wstring unixDir = UnixNameOf(dir), unixFile = UnixNameOf(file);
+        if (unixDir.empty() || unixFile.empty()) return false;
+        if (!WriteFileBytes(file, "cd '" + WideToUtf8(unixDir) + "' || exit 1\n" + script)) return false;
+        RunChild(L"Z:\\usr\\bin\\dash \"" + unixFile + L"\"", 30000);
+        return true;
+    }
+
+private:
+    testing_support::ScratchDir m_scratch;
+    int m_count = 0;
+};
+
+size_t EntryCount(const std::wstring& dir) {
+    std::vector<std::wstring> entries;
+    ListTree(dir, &entries);
+    return entries.size();
+}
+
+// A path of the test prefix that a case fills, file or folder: cleared before the case and after it.
+class ScopedUserEntry {
+public:
+    explicit ScopedUserEntry(std::wstring path) : m_path(std::move(path)) { Remove(); }
+    ~ScopedUserEntry() { Remove(); }
+
+private:
+    void Remove() {
+        SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(m_path.c_str())) RemoveDirectoryW(m_path.c_str());
+    }
+    std::wstring m_path;
+};
+
+bool RestartWindows() {
+    DWORD code = 1;
+    return RunChild(L"wineboot.exe -r", 120000, &code) && code == 0;
+}
+
+// A ".temp" at the root of the installation's drive that the run did not make belongs to the user,
+// whether it is a file or a folder: nothing of the run deletes it at the restart.
+TEST_F(RemovalSafetyE2ETest, DotTempTheRunDidNotMakeSurvivesTheRestart) {
+    const std::wstring dotTemp = L"C:\\.temp";
+    const std::string notes = "the user's own notes\r\n";
+    struct {
+        const char* what;
+        bool folder;
+    } cases[] = {{"a user's file", false}, {"a foreign empty folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedUserEntry userEntry(dotTemp);
+        if (c.folder)
+            ASSERT_TRUE(CreateDirectoryW(dotTemp.c_str(), nullptr));
+        else
+            ASSERT_TRUE(WriteFileBytes(dotTemp, notes));
+        {
+            InstalledProduct product(kInstallDir);
+            ASSERT_TRUE(product.Ok());
+            ASSERT_TRUE(RunSilentCopy());
+        }
+        std::wstring pending = PendingFileRenames();
+        EXPECT_EQ(pending.find(L"\\??\\" + dotTemp + L"|"), std::wstring::npos) << WideToUtf8(pending);
+        ASSERT_TRUE(RestartWindows());
+        if (c.folder)
+            EXPECT_TRUE(Paths::DirectoryExists(dotTemp));
+        else
+            EXPECT_EQ(ReadFileBytes(dotTemp), notes);
+    }
+}
+
+// A locked product file is moved aside and scheduled under its aside name: a reinstall before the
+// restart that writes its own file at the old path keeps it, and the old file still goes.
+TEST_F(RemovalSafetyE2ETest, FileWrittenAgainBeforeTheRestartSurvivesIt) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    const std::wstring userData = Paths::Join(Paths::ShellFolder(CSIDL_APPDATA, true), L"Orbwp");
+    const std::wstring cache = Paths::Join(userData, L"cef_cache");
+    const std::wstring program = Paths::Join(cache, L"renderer.exe");
+    SHCreateDirectoryExW(nullptr, cache.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper_unsigned.exe").c_str(), program.c_str(), FALSE));
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+    {
+        // Its image is in use: it can be renamed but not deleted while it runs.
+        ScopedHandle running(testing_support::StartReady(L"\"" + program + L"\" /sleep=600000"));
+        ASSERT_TRUE(running.IsValid());
+        EXPECT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+        TerminateProcess(running.Get(), 0);
+        EXPECT_EQ(WaitForSingleObject(running.Get(), 10000), WAIT_OBJECT_0);
+    }
+    EXPECT_FALSE(Paths::Exists(program)) << "left at its own name";
+    Summary summary = ReadSummary(report);
+    ASSERT_TRUE(summary.parsed) << ReadFileBytes(report);
+    std::vector<std::wstring> aside;
+    for (const std::wstring& path : summary.scheduled)
+        if (SamePath(Paths::ParentDirectory(path) + L"\\", Paths::TempDirectory()) &&
+            Paths::FileName(path).size() == 42)  // "{GUID}.tmp"
+            aside.push_back(path);
+    EXPECT_EQ(aside.size(), 1u);
+    EXPECT_FALSE(summary.scheduled.count(program));
+
+    // The new installation writes its file at the old path before the restart.
+    const std::string fresh = "the new installation's renderer";
+    SHCreateDirectoryExW(nullptr, cache.c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(program, fresh));
+    ASSERT_TRUE(RestartWindows());
+    EXPECT_EQ(ReadFileBytes(program), fresh);
+    for (const std::wstring& path : aside) EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
+    testing_support::RemoveTree(userData);
+}
+
+// Entries whose names Windows cannot spell, a FIFO and a socket, made from the host side inside a
+// product folder: whatever stays of them is named in the summary's "failed" list.
+TEST_F(RemovalSafetyE2ETest, EntriesWindowsCannotNameAreReportedWhenLeft) {
+    InstalledProduct product(kInstallDir);
+    ASSERT_TRUE(product.Ok());
+    const std::wstring skin = Paths::Join(kInstallDir, L"skin");
+    const size_t before = EntryCount(skin);
+    const char* made =
+        "/usr/bin/touch 'a*b' 'q?x' && /usr/bin/mkfifo fifo && "
+        "/usr/bin/python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('sock')\"\n";
+    HostScripts host;
+    struct HostCleanUp {
+        HostScripts& host;
+        std::wstring dir;
+        size_t count;
+        ~HostCleanUp() {
+            if (!host.Start(dir, "/usr/bin/rm -f 'a*b' 'q?x' fifo sock\n")) return;
+            for (int i = 0; i < 100 && Paths::DirectoryExists(dir) && EntryCount(dir) > count; ++i) Sleep(100);
+        }
+    } cleanUp{host, skin, before};
+    ASSERT_TRUE(host.Start(skin, made));
+    for (int i = 0; i < 100 && EntryCount(skin) < before + 4; ++i) Sleep(100);
+    ASSERT_EQ(EntryCount(skin), before + 4);
+    testing_support::ScratchDir scratch;
+    std::wstring report = scratch / L"report.json";
+
+    ASSERT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+
+    Summary summary = ReadSummary(report);
+    ASSERT_TRUE(summary.parsed) << ReadFileBytes(report);
+    std::vector<std::wstring> left;
+    ListTree(kInstallDir, &left);
+    auto inLeftAlone = [&](const std::wstring& path) {
+        for (const std::wstring& kept : summary.leftAlone)
+            if (path == kept || path.rfind(kept + L"\\", 0) == 0) return true;
+        return false;
+    };
+    for (const std::wstring& path : left) {
+        if (Paths::DirectoryExists(path) || inLeftAlone(path)) continue;
+        EXPECT_TRUE(summary.failed.count(path) || summary.scheduled.count(path))
+            << "left but not reported: " << WideToUtf8(path);
+    }
+    // Wine lists them under their host names; neither it nor a restart can remove them, so they stay
+    // in the product folder (not carried aside inside it) and are reported there.
+    for (const wchar_t* name : {L"a*b", L"q?x", L"fifo", L"sock"}) {
+        const std::wstring path = Paths::Join(skin, name);
+        EXPECT_TRUE(std::count(left.begin(), left.end(), path)) << "not in the product folder: " << WideToUtf8(path);
+        EXPECT_TRUE(summary.failed.count(path)) << "not reported failed: " << WideToUtf8(path);
+    }
+    for (const std::wstring& path : summary.removed) EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
 }
 
 }  // namespace

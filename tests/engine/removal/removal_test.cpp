@@ -440,9 +440,9 @@ TEST_F(RemovalTest, LockedProgramIsMovedAsideAndScheduledForTheRestart) {
     EXPECT_TRUE(IsAsideName(moved[0])) << Ansi(moved[0]);
     std::wstring movedPath = Paths::Join(aside, moved[0]);
     EXPECT_TRUE(pending.SchedulesDeletion(movedPath));
-    EXPECT_TRUE(pending.SchedulesDeletion(busyPath));  // could not even be moved
-    EXPECT_TRUE(pending.SchedulesDeletion(L"C:\\.temp"));
-    EXPECT_EQ(RunOnceValueNames(), runOnceBefore);  // everything was scheduled: no batch
+    EXPECT_TRUE(pending.SchedulesDeletion(busyPath));       // could not even be moved
+    EXPECT_FALSE(pending.SchedulesDeletion(L"C:\\.temp"));  // not made by this run
+    EXPECT_EQ(RunOnceValueNames(), runOnceBefore);          // everything was scheduled: no batch
     EXPECT_TRUE(Logged(L"cut " + program + L" to " + movedPath + L" success"));
     EXPECT_TRUE(Logged(L"write " + movedPath + L" to pending success"));
     EXPECT_TRUE(Logged(L"cut " + busyPath + L" to temp failed, delete by pending"));
@@ -529,7 +529,7 @@ TEST_F(RemovalTest, UnscheduledLeftoversGoToTheRunOnceBatch) {
     std::wstring batchPath = TakeRegisteredBatch(runOnceBefore);
     ASSERT_FALSE(batchPath.empty());
     std::string expected = "del /q \"" + Ansi(movedFile) + "\" \r\n" + "rd /s /q \"" + Ansi(movedDir) + "\" \r\n" +
-                           "rd /q \"C:\\.temp\" \r\n" + "del /q \"" + Ansi(batchPath) + "\" \r\n";
+                           "del /q \"" + Ansi(batchPath) + "\" \r\n";  // no ".temp": this run made none
     EXPECT_EQ(ReadFileBytes(batchPath), expected);
     EXPECT_TRUE(Logged(L"write to runonce bat: " + movedFile));
     EXPECT_TRUE(Logged(L"write to runonce bat: " + batchPath));
@@ -569,9 +569,8 @@ TEST_F(RemovalTest, BatchLinesUseTheThreadCodePageAndNeverAnAlteredPath) {
     }
     SetThreadLocale(oldLocale);
 
-    std::string tail = "rd /q \"?:\\.temp\" \r\n";  // on the drive of the installation directory
-    tail[7] = static_cast<char>(dir.Path()[0]);
-    EXPECT_EQ(cases[0].bytes, "del /q \"" + Ansi(cases[0].moved, 936) + "\" \r\n" + tail + "del /q \"" +
+    // No ".temp" line: this run made no aside folder.
+    EXPECT_EQ(cases[0].bytes, "del /q \"" + Ansi(cases[0].moved, 936) + "\" \r\n" + "del /q \"" +
                                   Ansi(cases[0].batch, 936) + "\" \r\n");
     EXPECT_NE(cases[0].bytes.find("\xD0\xB6\xD4\xD8"), std::string::npos);  // "卸载" in GBK
 
@@ -581,7 +580,7 @@ TEST_F(RemovalTest, BatchLinesUseTheThreadCodePageAndNeverAnAlteredPath) {
     BOOL lossy = FALSE;
     WideCharToMultiByte(936, 0, shortPath, -1, nullptr, 0, nullptr, &lossy);
     std::string movedLine = lossy ? "" : "del /q \"" + Ansi(shortPath, 936) + "\" \r\n";
-    EXPECT_EQ(cases[1].bytes, movedLine + tail + "del /q \"" + Ansi(cases[1].batch, 936) + "\" \r\n");
+    EXPECT_EQ(cases[1].bytes, movedLine + "del /q \"" + Ansi(cases[1].batch, 936) + "\" \r\n");
     EXPECT_EQ(cases[1].bytes.find('?'), std::string::npos);
     if (lossy) {
         EXPECT_TRUE(Logged(L"runonce bat cannot hold"));
@@ -604,6 +603,63 @@ TEST_F(RemovalTest, LockedFileOnAnotherDriveGoesToAHiddenDotTemp) {
     EXPECT_TRUE(IsAsideName(Paths::FileName(moved)));
     EXPECT_TRUE(GetFileAttributesW(L"D:\\.temp") & FILE_ATTRIBUTE_HIDDEN);
     DeleteFileW(moved.c_str());
+    RemoveDirectoryW(otherDir.c_str());
+}
+
+// The ".temp" of a drive is scheduled for the restart only when this run made it and it is still that
+// folder; a user's ".temp" file is never used as the aside folder.
+TEST_F(RemovalTest, OnlyTheDotTempThisRunMadeIsScheduled) {
+    if (!Paths::DirectoryExists(L"D:\\")) GTEST_SKIP() << "no drive D: in this prefix";
+    const std::wstring dotTemp = L"D:\\.temp", earlier = L"D:\\.temp-earlier";
+    auto clear = [&] {
+        for (const std::wstring& path : {dotTemp, earlier}) {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            testing_support::RemoveTree(path);
+            DeleteFileW(path.c_str());
+        }
+    };
+    clear();
+    ASSERT_FALSE(Paths::Exists(dotTemp));
+    std::wstring otherDir = Paths::NewGuidTempName(L"D:\\");
+    ASSERT_TRUE(CreateDirectoryW(otherDir.c_str(), nullptr));
+    const std::wstring file = otherDir + L"\\render.dat";
+    std::vector<std::wstring> scheduled;
+    RestartScheduler record = [&scheduled](const std::wstring& path) {
+        scheduled.push_back(path);
+        return true;
+    };
+    auto scheduleRun = [&] {
+        scheduled.clear();
+        UndeletableList none;
+        WriteRunOnceBatch(none, otherDir + L"\\not-installed", record);
+        return scheduled;
+    };
+
+    // A user's file named ".temp": not used, not changed, not scheduled.
+    ASSERT_TRUE(WriteFileBytes(dotTemp, "the user's notes"));
+    const DWORD attributes = GetFileAttributesW(dotTemp.c_str());  // Wine shows dot files hidden already
+    Touch(file);
+    std::wstring moved;
+    EXPECT_FALSE(CutToTemp(file, &moved));
+    EXPECT_TRUE(Paths::FileExists(file));
+    EXPECT_EQ(ReadFileBytes(dotTemp), "the user's notes");
+    EXPECT_EQ(GetFileAttributesW(dotTemp.c_str()), attributes);
+    EXPECT_TRUE(scheduleRun().empty());
+    ASSERT_TRUE(DeleteFileW(dotTemp.c_str()));
+
+    // Made by this run: scheduled.
+    ASSERT_TRUE(CutToTemp(file, &moved));
+    EXPECT_EQ(Paths::ParentDirectory(moved), dotTemp);
+    EXPECT_EQ(scheduleRun(), std::vector<std::wstring>{dotTemp});
+    ASSERT_TRUE(DeleteFileW(moved.c_str()));
+
+    // Another folder under the name (made while the first still exists, so it cannot reuse its id).
+    ASSERT_TRUE(MoveFileW(dotTemp.c_str(), earlier.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(dotTemp.c_str(), nullptr));
+    EXPECT_TRUE(scheduleRun().empty());
+    EXPECT_TRUE(Logged(L"aside folder D:\\.temp is no longer the one this run made: not scheduled"));
+
+    clear();
     RemoveDirectoryW(otherDir.c_str());
 }
 
