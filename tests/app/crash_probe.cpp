@@ -1,7 +1,8 @@
 // A program that ends in a fault nobody handles, under the uninstaller's crash guard with the same last
 // words as Uninstall.exe (the run summary, not completed). Only tests start it:
-//   crash_probe <log file> <summary file> main|thread
+//   crash_probe <log file> <summary file> main|thread|window
 // "thread": the fault happens on a worker thread while the main thread waits for it.
+// "window": in a window procedure, called by the system for a message the main thread dispatches.
 #include <windows.h>
 
 #include <string>
@@ -24,6 +25,28 @@ DWORD WINAPI Fault(void*) {
     return 0;
 }
 
+LRESULT CALLBACK FaultingWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) Fault(nullptr);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Returns when the message loop outlives the fault, which the system dropped instead of reporting it.
+int FaultInWindowProcedure() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = FaultingWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KorvelCrashProbeWnd";
+    if (!RegisterClassW(&wc)) return 6;
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window) return 6;
+    PostMessageW(window, WM_APP, 0, 0);
+    PostQuitMessage(0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 7;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -41,6 +64,7 @@ int wmain(int argc, wchar_t** argv) {
         WaitForSingleObject(thread, 60000);
         return 4;  // the fault did not end the process
     }
+    if (std::wstring(argv[3]) == L"window") return FaultInWindowProcedure();
     Fault(nullptr);
     return 5;
 }
