@@ -12,6 +12,8 @@
 
 #include <cJSON.h>
 
+#include <stdlib.h>
+
 #include <functional>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/text.h"
+#include "base/ui_thread.h"
 #include "tests/harness/testing.h"
 
 namespace {
@@ -107,14 +110,32 @@ protected:
 
     // The relaunched silent uninstaller, run from a copy where a relaunch would put it, with a summary.
     bool RunRelaunchedCopy(DWORD* exitCode) {
+        ScopedHandle copy(StartRelaunchedCopy());
+        return copy.IsValid() && EndsInTime(copy.Get(), exitCode);
+    }
+    HANDLE StartRelaunchedCopy() {
         m_copyDir = Paths::NewGuidTempName(Paths::TempDirectory());
         CreateDirectoryW(m_copyDir.c_str(), nullptr);
         for (const wchar_t* file : {L"Uninstall.exe", L"7z.dll"})
             if (!CopyFileW(Paths::Join(BinDir(), file).c_str(), Paths::Join(m_copyDir, file).c_str(), FALSE))
-                return false;
-        return RunChild(L"\"" + Paths::Join(m_copyDir, L"Uninstall.exe") + L"\" /S /READYUNINSTALL /CHK=" +
-                            MakeCallerToken() + L" \"/REPORT=" + m_report + L"\"",
-                        kRunDeadlineMs, exitCode);
+                return nullptr;
+        std::wstring line = L"\"" + Paths::Join(m_copyDir, L"Uninstall.exe") + L"\" /S /READYUNINSTALL /CHK=" +
+                            MakeCallerToken() + L" \"/REPORT=" + m_report + L"\"";
+        STARTUPINFOW si = {sizeof(si)};
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return nullptr;
+        CloseHandle(pi.hThread);
+        return pi.hProcess;
+    }
+    // Waits for the process to end on its own; past the deadline it is ended and false returned.
+    static bool EndsInTime(HANDLE process, DWORD* exitCode) {
+        if (WaitForSingleObject(process, kRunDeadlineMs) != WAIT_OBJECT_0) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            return false;
+        }
+        return GetExitCodeProcess(process, exitCode) != FALSE;
     }
 
     // One log line names the fault in the library as it was placed; the summary is the copy's, unfinished.
@@ -174,6 +195,47 @@ TEST_F(CrashE2ETest, ProductHookFaultOnTheWindowThreadIsDroppedAndTheRunComplete
     EXPECT_EQ(log.find("unhandled exception"), std::string::npos) << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
     EXPECT_FALSE(Paths::FileExists(Paths::Join(kInstallDir, Product::kMainProgram)));
+    ExpectSummary(true);
+}
+
+// Another program on the desktop sends and posts the message by which the engine's worker runs calls on the
+// window thread, with a made-up pointer. The window thread is held in a known state meanwhile: the engine
+// waits for a file_pe helper program that runs until the test ends it. Nothing runs the pointer; the run
+// completes as if nothing had come.
+TEST_F(CrashE2ETest, ForgedWindowThreadCallFromAnotherProgramIsIgnored) {
+    const std::wstring ready = m_scratch / L"helper.ready";
+    ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), L"korvel_helper.exe").c_str(),
+                          Paths::Join(kInstallDir, L"korvelwait.exe").c_str(), FALSE));
+    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"korvelwait.exe",
+                                      L"/sleep=120000 \"/ready=" + ready + L"\""));
+    ScopedHandle copy(StartRelaunchedCopy());
+    ASSERT_TRUE(copy.IsValid());
+    ASSERT_TRUE(WaitFor([&] { return Paths::FileExists(ready) || WaitForSingleObject(copy.Get(), 0) == WAIT_OBJECT_0; },
+                        kRunDeadlineMs));
+    ASSERT_TRUE(Paths::FileExists(ready)) << "the helper was not started\n" << ReadFileBytes(LogPath());
+    const DWORD helperId = static_cast<DWORD>(atol(ReadFileBytes(ready).c_str()));
+
+    HWND callWindow = FindWindowW(L"KorvelUIThreadCallWnd", nullptr);
+    DWORD owner = 0;
+    ASSERT_NE(callWindow, nullptr);
+    GetWindowThreadProcessId(callWindow, &owner);
+    ASSERT_EQ(owner, GetProcessId(copy.Get()));
+    DWORD_PTR answer = 1;
+    const WPARAM madeUp = 0x10;
+    EXPECT_NE(SendMessageTimeoutW(callWindow, kUIThreadCallMessage, madeUp, 0, SMTO_NORMAL, 20000, &answer), 0)
+        << "the window thread did not answer";
+    EXPECT_EQ(answer, 0u);
+    EXPECT_TRUE(PostMessageW(callWindow, kUIThreadCallMessage, madeUp + 0x10, 0));
+
+    ScopedHandle helper(OpenProcess(PROCESS_TERMINATE, FALSE, helperId));
+    ASSERT_TRUE(helper.IsValid());
+    TerminateProcess(helper.Get(), 0);
+    DWORD code = 1;
+    ASSERT_TRUE(EndsInTime(copy.Get(), &code)) << ReadFileBytes(LogPath());
+    EXPECT_EQ(code, 0u);
+    const std::string log = ReadFileBytes(LogPath());
+    EXPECT_EQ(log.find("unhandled exception"), std::string::npos) << log;
+    EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
     ExpectSummary(true);
 }
 
