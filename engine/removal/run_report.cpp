@@ -47,11 +47,12 @@ void CRunReport::Failed(const std::wstring& path) { Add(m_failed, path); }
 
 void CRunReport::SetCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
-    m_completed = true;
+    m_completed = !m_endedEarly;
 }
 
 void CRunReport::SetNotCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
+    m_endedEarly = true;
     m_completed = false;
 }
 

@@ -19,7 +19,8 @@ public:
     void Failed(const std::wstring& path);
     // The uninstall sequence reached its end.
     void SetCompleted();
-    // The run ends before its end (a crash): the summary says so, whatever was reached.
+    // The run ends before its end (a crash): the summary says so, whatever was reached. Final: the engine
+    // may still reach its end on another thread while the crash is reported, and must not undo it.
     void SetNotCompleted();
     // The run goes on in a relaunched copy, which writes the summary when it ends.
     void SetHandedOver();
@@ -39,6 +40,7 @@ private:
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
     bool m_completed = false;
+    bool m_endedEarly = false;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 
