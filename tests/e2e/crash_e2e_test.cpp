@@ -1,10 +1,10 @@
-// Uninstall.exe meeting a fault in a helper of the product that runs inside it (tools/helpers/
-// faulting_library.cpp). On a thread the engine runs a helper export on, the fault ends the run: the process
-// ends on its own within the test's deadline (the test prefix keeps the crash dialog away), one log line
-// names the fault, the "/REPORT=" summary says the run did not complete, and the exit code is the
-// exception's. On the window thread, product code runs through the product's system-wide message hook,
-// always inside a callback from the system, which drops the fault at the callback's edge: the crash guard
-// never hears of it, and the run must simply go on to its end.
+// Uninstall.exe meeting a fault in a library of the product that runs inside it (tools/helpers/
+// faulting_library.cpp). On a thread the engine runs a helper export on, and on the window thread in the
+// network library's start-up entry, the fault ends the run: the process ends on its own within the test's
+// deadline (the test prefix keeps the crash dialog away), one log line names the fault, the "/REPORT="
+// summary says the run did not complete, and the exit code is the exception's. The product's system-wide
+// message hook runs on the window thread too, but always inside a callback from the system, which drops
+// the fault at the callback's edge: the crash guard never hears of it, and the run goes on to its end.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
@@ -59,13 +59,17 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
 struct FaultPlacement {
     const wchar_t* placedAs;    // relative to the installation directory
     const char* faultingEntry;  // the record the library leaves just before the fault
-    bool setsProductHook;       // as a system-wide message hook rather than a file_pe entry
+    enum Route { kFilePeEntry, kSystemHook, kNetworkLibrary } route;
 };
 
 // The file_pe list names the library; the engine calls its "Uninst" on a helper-call thread.
-const FaultPlacement kEngineSide = {L"OrbwpFault.dll", "Uninst faulting", false};
+const FaultPlacement kEngineSide = {L"OrbwpFault.dll", "Uninst faulting", FaultPlacement::kFilePeEntry};
 // The product's wallpaper hook library, hooked into every window thread while a product program runs.
-const FaultPlacement kProductHook = {L"wallpaperhelper\\wphook64.dll", "GetMsgHook faulting", true};
+const FaultPlacement kProductHook = {L"wallpaperhelper\\wphook64.dll", "GetMsgHook faulting",
+                                     FaultPlacement::kSystemHook};
+// The network library beside the running uninstaller (the relaunch puts the product's there); start-up
+// calls its "HttpInit" on the window thread before the message loop, outside any callback.
+const FaultPlacement kNetworkLibrary = {L"VarUZ.dll", "HttpInit faulting", FaultPlacement::kNetworkLibrary};
 
 std::string ModuleName(const FaultPlacement& fault) {
     const std::wstring placed = fault.placedAs;
@@ -90,12 +94,17 @@ protected:
         SetEnvironmentVariableW(kRecordVariable, nullptr);
     }
 
-    // Copies the built faulting library into the installation directory and makes the run reach it.
+    // Copies the built faulting library into the installation directory, or beside the relaunched copy
+    // (StartRelaunchedCopy), and makes the run reach it.
     void PlantFaultingLibrary(const FaultPlacement& crash) {
+        if (crash.route == FaultPlacement::kNetworkLibrary) {
+            m_besideCopy = crash.placedAs;
+            return;
+        }
         const std::wstring target = Paths::Join(kInstallDir, crash.placedAs);
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(target).c_str(), nullptr);
         ASSERT_TRUE(CopyFileW(Paths::Join(BinDir(), kFaultingLibrary).c_str(), target.c_str(), FALSE));
-        if (!crash.setsProductHook) {
+        if (crash.route == FaultPlacement::kFilePeEntry) {
             ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, crash.placedAs, L"fault"));
             return;
         }
@@ -119,6 +128,9 @@ protected:
         for (const wchar_t* file : {L"Uninstall.exe", L"7z.dll"})
             if (!CopyFileW(Paths::Join(BinDir(), file).c_str(), Paths::Join(m_copyDir, file).c_str(), FALSE))
                 return nullptr;
+        if (!m_besideCopy.empty() && !CopyFileW(Paths::Join(BinDir(), kFaultingLibrary).c_str(),
+                                                Paths::Join(m_copyDir, m_besideCopy).c_str(), FALSE))
+            return nullptr;
         std::wstring line = L"\"" + Paths::Join(m_copyDir, L"Uninstall.exe") + L"\" /S /READYUNINSTALL /CHK=" +
                             MakeCallerToken() + L" \"/REPORT=" + m_report + L"\"";
         STARTUPINFOW si = {sizeof(si)};
@@ -173,12 +185,14 @@ protected:
     }
 
     testing_support::ScratchDir m_scratch;
-    std::wstring m_record, m_report, m_copyDir;
+    std::wstring m_record, m_report, m_copyDir, m_besideCopy;
     ScopedModule m_hookLibrary;
     HHOOK m_hook = nullptr;
 };
 
 TEST_F(CrashE2ETest, HelperExportFaultOnTheEngineSideEndsTheRunReported) { RunCrashCase(kEngineSide); }
+
+TEST_F(CrashE2ETest, NetworkLibraryFaultOnTheWindowThreadEndsTheRunReported) { RunCrashCase(kNetworkLibrary); }
 
 // The hook faults on the window thread every time that thread takes a message; each fault is dropped by the
 // system where its callback returns, so the run goes on, completes, and says so.

@@ -2,6 +2,8 @@
 // it did not cause. Only tests put it in the installation directory or list it; the installed product
 // never carries it. Each entry records "<own file name>|<entry> faulting" just before the fault.
 //  - "Uninst": the entry the file_pe and protection lists call; it faults on the thread that calls it.
+//  - "HttpInit": the network library's first entry, which the uninstaller's start-up calls on its window
+//    thread when the library lies beside it as "VarUZ.dll"; it faults there.
 //  - "GetMsgHook": a system-wide WH_GETMESSAGE hook procedure, as the product's wallpaper hook library
 //    sets one. Windows runs it on every thread that takes a message from its queue; it faults on the
 //    thread that owns the uninstaller's main window and passes every other thread on untouched.
@@ -41,6 +43,12 @@ bool OwnsUninstallerMainWindow() {
 extern "C" __declspec(dllexport) void WINAPI Uninst(const wchar_t*) {
     RecordFault(L"Uninst");
     Fault();
+}
+
+extern "C" __declspec(dllexport) void* __cdecl HttpInit() {
+    RecordFault(L"HttpInit");
+    Fault();
+    return nullptr;
 }
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK GetMsgHook(int code, WPARAM wParam, LPARAM lParam) {
