@@ -65,11 +65,12 @@ bool CRunReport::LeavesAlone(const std::wstring& path) const {
 
 void CRunReport::SetCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
-    m_completed = true;
+    m_completed = !m_endedEarly;
 }
 
 void CRunReport::SetNotCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
+    m_endedEarly = true;
     m_completed = false;
 }
 

@@ -23,7 +23,8 @@ public:
     bool LeavesAlone(const std::wstring& path) const;
     // The uninstall sequence reached its end.
     void SetCompleted();
-    // The run ends before its end (a crash): the summary says so, whatever was reached.
+    // The run ends before its end (a crash): the summary says so, whatever was reached. Final: the engine
+    // may still reach its end on another thread while the crash is reported, and must not undo it.
     void SetNotCompleted();
     // The run goes on in a relaunched copy, which writes the summary when it ends.
     void SetHandedOver();
@@ -47,6 +48,7 @@ private:
     bool m_handedOver = false;
     bool m_completed = false;
     std::wstring m_reason;
+    bool m_endedEarly = false;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 

@@ -15,7 +15,7 @@ using testing_support::RunChild;
 using testing_support::ScratchDir;
 
 TEST(CrashGuardTest, AFaultLogsOneLineWritesTheUnfinishedSummaryAndEndsTheProcess) {
-    for (const wchar_t* where : {L"main", L"thread"}) {
+    for (const wchar_t* where : {L"main", L"thread", L"window", L"sent"}) {
         ScratchDir scratch;
         const std::wstring log = scratch / L"crash.log", summary = scratch / L"summary.json";
         DWORD code = 0;

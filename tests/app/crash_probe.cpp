@@ -1,7 +1,10 @@
 // A program that ends in a fault nobody handles, under the uninstaller's crash guard with the same last
 // words as Uninstall.exe (the run summary, not completed). Only tests start it:
-//   crash_probe <log file> <summary file> main|thread
+//   crash_probe <log file> <summary file> main|thread|window|sent
 // "thread": the fault happens on a worker thread while the main thread waits for it.
+// "window": in a window procedure, called by the system for a message the main thread dispatches.
+// "sent": in a window procedure of the main thread, for a message a worker thread sends to it (the way
+// the engine's worker runs calls on the window thread).
 #include <windows.h>
 
 #include <string>
@@ -24,6 +27,43 @@ DWORD WINAPI Fault(void*) {
     return 0;
 }
 
+LRESULT CALLBACK FaultingWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) Fault(nullptr);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD g_mainThread = 0;
+
+DWORD WINAPI SendFaultingMessage(void* window) {
+    SendMessageW(static_cast<HWND>(window), WM_APP, 0, 0);
+    PostThreadMessageW(g_mainThread, WM_QUIT, 0, 0);
+    return 0;
+}
+
+// Returns when the message loop outlives the fault, which the system dropped instead of reporting it.
+int FaultInWindowProcedure(bool sentByWorker) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = FaultingWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KorvelCrashProbeWnd";
+    if (!RegisterClassW(&wc)) return 6;
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window) return 6;
+    if (sentByWorker) {
+        g_mainThread = GetCurrentThreadId();
+        HANDLE worker = CreateThread(nullptr, 0, SendFaultingMessage, window, 0, nullptr);
+        if (!worker) return 6;
+        CloseHandle(worker);
+    } else {
+        PostMessageW(window, WM_APP, 0, 0);
+        PostQuitMessage(0);
+    }
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 7;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -41,6 +81,8 @@ int wmain(int argc, wchar_t** argv) {
         WaitForSingleObject(thread, 60000);
         return 4;  // the fault did not end the process
     }
+    if (std::wstring(argv[3]) == L"window" || std::wstring(argv[3]) == L"sent")
+        return FaultInWindowProcedure(std::wstring(argv[3]) == L"sent");
     Fault(nullptr);
     return 5;
 }

@@ -145,6 +145,22 @@ TEST(UIThreadTest, CallsFromAWorkerRunOnTheWindowThread) {
     EXPECT_EQ(recorder.total, 5);
 }
 
+// The call message with a pointer that SendToUIThread did not send, as any program can send it: not run,
+// whether it names a real call or not; the same call sent properly still runs, once.
+TEST(UIThreadTest, CallMessageNotSentBySendToUIThreadIsIgnored) {
+    ASSERT_TRUE(CreateUIThreadWindow());
+    HWND window = FindWindowW(L"KorvelUIThreadCallWnd", nullptr);
+    ASSERT_NE(window, nullptr);
+    Recorder recorder;
+    mf_bind_t_1<Recorder, Recorder*, void, int> add(&Recorder::Add, &recorder, 7);
+    EXPECT_EQ(SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0), 0);
+    EXPECT_EQ(recorder.total, 0);
+    SendToUIThread(&add);  // on the window's own thread: runs at once
+    EXPECT_EQ(recorder.total, 7);
+    EXPECT_EQ(SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0), 0);
+    EXPECT_EQ(recorder.total, 7);
+}
+
 unsigned __stdcall FreeAndSignal(void* param) {
     auto* event = static_cast<HANDLE*>(param);
     SetEvent(*event);
