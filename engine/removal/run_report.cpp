@@ -45,6 +45,12 @@ void CRunReport::Scheduled(const std::wstring& path) { Add(m_scheduled, path); }
 void CRunReport::LeftAlone(const std::wstring& path) { Add(m_leftAlone, path); }
 void CRunReport::Failed(const std::wstring& path) { Add(m_failed, path); }
 
+void CRunReport::Refused(const std::wstring& path) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_refused = true;
+    m_failed.push_back(path);
+}
+
 void CRunReport::SetCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
     m_completed = true;
@@ -70,7 +76,7 @@ std::string CRunReport::ToJson(const std::wstring& road) const {
     cJSON* root = cJSON_CreateObject();
     if (!root) return std::string();
     cJSON_AddStringToObject(root, "road", Utf8(road).c_str());
-    cJSON_AddBoolToObject(root, "completed", m_completed);
+    cJSON_AddBoolToObject(root, "completed", m_completed && !m_refused);
     cJSON* counts = cJSON_AddObjectToObject(root, "counts");
     AddList(root, counts, "removed", m_removed);
     AddList(root, counts, "scheduled", m_scheduled);

@@ -17,7 +17,10 @@ public:
     void Scheduled(const std::wstring& path);
     void LeftAlone(const std::wstring& path);
     void Failed(const std::wstring& path);
-    // The uninstall sequence reached its end.
+    // Left because its folder was replaced under the removal (renamed, a link put under its name):
+    // failed, and the run is no clean one, so the summary never says "completed".
+    void Refused(const std::wstring& path);
+    // The uninstall sequence reached its end ("completed" unless an entry was refused).
     void SetCompleted();
     // The run ends before its end (a crash): the summary says so, whatever was reached.
     void SetNotCompleted();
@@ -39,6 +42,7 @@ private:
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
     bool m_completed = false;
+    bool m_refused = false;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 

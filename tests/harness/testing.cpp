@@ -113,6 +113,17 @@ std::wstring Utf8ToWide(const std::string& text) {
     return wide;
 }
 
+std::wstring UnixNameOf(const std::wstring& path) {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    auto unixName =
+        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    if (!name) return std::wstring();
+    std::wstring result = Utf8ToWide(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
 ScopedRegistryTree::ScopedRegistryTree(HKEY root, std::wstring subKey) : m_root(root), m_subKey(std::move(subKey)) {
     Registry::DeleteTree(m_root, m_subKey);
 }
