@@ -361,10 +361,10 @@ TEST_F(RemovalTest, EveryFileOfALargeDirectoryKeepsItsOwnOutcome) {
 // user's files stay.
 TEST_F(RemovalTest, FolderReplacedUnderTheWalkIsLeftAndTheUsersFilesStay) {
     std::wstring tree = dir / L"cache", inner = tree + L"\\inner", precious = dir / L"precious";
+    for (const std::wstring& folder : {tree, inner, precious}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const std::wstring unixInner = testing_support::UnixNameOf(inner),
                        unixPrecious = testing_support::UnixNameOf(precious);
     if (unixInner.empty()) GTEST_SKIP() << "the folder is swapped by host programs: Wine only";
-    for (const std::wstring& folder : {tree, inner, precious}) CreateDirectoryW(folder.c_str(), nullptr);
     constexpr int kFiles = 150, kFirstBatch = 64;
     auto fileName = [](int i) { return L"w" + std::to_wstring(1000 + i) + L".jpg"; };
     auto userBytes = [](int i) { return "the user's own picture " + std::to_string(i); };
