@@ -301,7 +301,13 @@ bool CollectBelow(CEntryDirectory& directory, UndeletableList& list, const FileP
         RunReport().Failed(directory.Path());
         return false;
     }
-    if (DeleteDirectoryOrCollect(directory.Path(), list)) deleted.ReportRest();
+    // Every listed entry went or waits in the list, yet the directory is not empty: something came in
+    // since the listing, or the listing missed a name being renamed. The shell delete would take it by
+    // path, through whatever link is under a name by then: the directory is collected instead.
+    if (Collect(directory.Path(), list)) {
+        RunReport().Removed(directory.Path());
+        deleted.ReportRest();
+    }
     return true;
 }
 
@@ -422,13 +428,4 @@ void ShellDeleteTree(const std::wstring& path) {
     operation.pFrom = source.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
     SHFileOperationW(&operation);
-}
-
-bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list) {
-    ShellDeleteTree(path);
-    if (Collect(path, list)) {
-        RunReport().Removed(path);
-        return true;
-    }
-    return false;
 }

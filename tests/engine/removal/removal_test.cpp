@@ -398,7 +398,7 @@ TEST_F(RemovalTest, FolderReplacedUnderTheWalkIsLeftAndTheUsersFilesStay) {
     EXPECT_TRUE(list.empty()) << WideToUtf8(list.front());
     EXPECT_TRUE(Logged(L"refuse to remove " + inner + L": its folder was replaced during the removal"));
     EXPECT_TRUE(Paths::Exists(tree));
-    testing_support::RunChild(L"Z:\\bin\\rm -f '" + unixInner + L"'", 30000);
+    testing_support::RunChild(L"Z:\\bin\\rm -f \"" + unixInner + L"\"", 30000);
     for (int i = 0; i < 100 && GetFileAttributesW(inner.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
     ASSERT_FALSE(Paths::Exists(inner)) << "the link must go before the scratch folder is removed";
 }
