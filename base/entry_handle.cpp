@@ -24,12 +24,15 @@ constexpr LONG kPathNotFound = static_cast<LONG>(0xC000003A);  // STATUS_OBJECT_
 
 using NtOpenFileFn = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, IO_STATUS_BLOCK*, ULONG, ULONG);
 using NtStatusToErrorFn = ULONG(NTAPI*)(LONG);
+using NtQueryInformationFileFn = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
+constexpr ULONG kFileInternalInformation = 6;  // FILE_INTERNAL_INFORMATION: the file's id alone
 
 // Opening an entry by its name relative to the directory's handle spares the system a walk down the
 // whole path for every entry, and it cannot be sent elsewhere by a folder renamed on the way.
 struct RelativeOpen {
     NtOpenFileFn open = nullptr;
     NtStatusToErrorFn toError = nullptr;
+    NtQueryInformationFileFn query = nullptr;
 };
 
 const RelativeOpen& Ntdll() {
@@ -39,7 +42,11 @@ const RelativeOpen& Ntdll() {
         if (!ntdll) return f;
         f.open = reinterpret_cast<NtOpenFileFn>(GetProcAddress(ntdll, "NtOpenFile"));
         f.toError = reinterpret_cast<NtStatusToErrorFn>(GetProcAddress(ntdll, "RtlNtStatusToDosError"));
-        if (!f.toError) f.open = nullptr;
+        f.query = reinterpret_cast<NtQueryInformationFileFn>(GetProcAddress(ntdll, "NtQueryInformationFile"));
+        if (!f.toError) {
+            f.open = nullptr;
+            f.query = nullptr;
+        }
         return f;
     }();
     return functions;
@@ -116,7 +123,7 @@ bool CEntryDirectory::OpenPath(const std::wstring& path) {
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     m_path = Paths::WithoutTrailingSeparators(path);
     m_finalPath = m_handle.IsValid() ? FinalPathOf(m_handle.Get()) : std::wstring();
-    if (m_finalPath.empty()) m_handle.Reset();
+    if (m_finalPath.empty() || !FileIdOf(m_handle.Get(), &m_fileId)) m_handle.Reset();
     return m_handle.IsValid();
 }
 
@@ -132,6 +139,7 @@ EntryOpen CEntryDirectory::OpenChild(const CEntryDirectory& parent, const std::w
     if (result != EntryOpen::Itself) return result;
     result = parent.Verify(child.Get(), name);
     if (result != EntryOpen::Itself) return result;
+    if (!FileIdOf(child.Get(), &m_fileId)) return EntryOpen::Failed;
     m_finalPath = Paths::Join(parent.m_finalPath, name);
     m_handle = std::move(child);
     return result;
@@ -145,6 +153,15 @@ EntryOpen CEntryDirectory::OpenAt(const std::wstring& path) {
         return Paths::Exists(full) ? EntryOpen::Failed : EntryOpen::Missing;
     }
     return OpenChild(parent, Paths::FileName(full));
+}
+
+bool CEntryDirectory::IsStillAtItsPath() const {
+    // Links are not followed: on Windows a link put under the name opens as itself, under Wine as its
+    // target; either way another id.
+    ScopedHandle atPath(CreateFileW(m_finalPath.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    ULONGLONG id = 0;
+    return m_handle.IsValid() && atPath.IsValid() && FileIdOf(atPath.Get(), &id) && id == m_fileId;
 }
 
 bool CEntryDirectory::IsReparsePoint() const { return ::IsReparsePoint(m_handle.Get()); }
@@ -161,7 +178,9 @@ bool CEntryDirectory::List(std::vector<ListedEntry>* entries) const {
         for (;;) {
             const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             std::wstring name(record->FileName, record->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L"..") entries->push_back({std::move(name), record->FileAttributes});
+            if (name != L"." && name != L"..")
+                entries->push_back(
+                    {std::move(name), record->FileAttributes, static_cast<ULONGLONG>(record->FileId.QuadPart)});
             if (record->NextEntryOffset == 0) break;
             at += record->NextEntryOffset;
         }
@@ -171,6 +190,24 @@ bool CEntryDirectory::List(std::vector<ListedEntry>* entries) const {
 
 EntryOpen CEntryDirectory::OpenEntry(const std::wstring& name, ScopedHandle* entry) const {
     EntryOpen result = OpenRelative(m_handle.Get(), m_path, name, kEntryAccess, false, entry);
+    if (result == EntryOpen::Itself) result = Verify(entry->Get(), name);
+    if (result != EntryOpen::Itself) entry->Reset();
+    return result;
+}
+
+EntryOpen CEntryDirectory::OpenListedEntry(const std::wstring& name, ULONGLONG listedId, ScopedHandle* entry,
+                                           bool* replaced) const {
+    *replaced = false;
+    EntryOpen result = OpenRelative(m_handle.Get(), m_path, name, kEntryAccess, false, entry);
+    ULONGLONG id = 0;
+    // The id first, so that a name leading into a replaced folder is told from a link of the folder's own.
+    if (result == EntryOpen::Itself && listedId != 0) {
+        if (!FileIdOf(entry->Get(), &id))
+            result = EntryOpen::Failed;
+        else if (id != listedId)
+            *replaced = true;
+    }
+    if (*replaced) result = EntryOpen::Elsewhere;
     if (result == EntryOpen::Itself) result = Verify(entry->Get(), name);
     if (result != EntryOpen::Itself) entry->Reset();
     return result;
@@ -247,6 +284,27 @@ bool RenameByHandle(HANDLE entry, const std::wstring& target) {
     info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
     return SetFileInformationByHandle(entry, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+bool FileIdOf(HANDLE entry, ULONGLONG* id) {
+    // The id alone is a few microseconds under Wine; GetFileInformationByHandle also asks for the
+    // volume, which is milliseconds there.
+    const RelativeOpen& ntdll = Ntdll();
+    if (ntdll.query) {
+        IO_STATUS_BLOCK io = {};
+        LARGE_INTEGER internal = {};
+        LONG status = ntdll.query(entry, &io, &internal, sizeof(internal), kFileInternalInformation);
+        if (status < 0) {
+            SetLastError(ntdll.toError(status));
+            return false;
+        }
+        *id = static_cast<ULONGLONG>(internal.QuadPart);
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(entry, &info)) return false;
+    *id = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
 }
 
 bool IsReparsePoint(HANDLE entry) {

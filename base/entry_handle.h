@@ -24,6 +24,7 @@ enum class EntryOpen {
 struct ListedEntry {
     std::wstring name;
     DWORD attributes = 0;
+    ULONGLONG fileId = 0;  // as the listing found it; 0 where the file system keeps no ids
 
     bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsReparsePoint() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
@@ -47,6 +48,13 @@ public:
     bool IsOpen() const { return m_handle.IsValid(); }
     HANDLE Handle() const { return m_handle.Get(); }
     const std::wstring& Path() const { return m_path; }
+    // The id of the directory its handle holds, taken when it was opened.
+    ULONGLONG FileId() const { return m_fileId; }
+    // True while the directory found at its path is still the one its handle holds. Under Wine an open
+    // relative to the handle goes by the directory's name: once the directory is renamed and something
+    // else (a link to the user's folder) is put under its name, such opens reach that instead. The
+    // directory is compared by file id, never by name.
+    bool IsStillAtItsPath() const;
     // True when the directory opened is a reparse point itself (a junction or link on Windows).
     bool IsReparsePoint() const;
 
@@ -54,6 +62,10 @@ public:
     bool List(std::vector<ListedEntry>* entries) const;
     // Opens the entry `name` itself for deleting and renaming (DELETE, attribute access).
     EntryOpen OpenEntry(const std::wstring& name, ScopedHandle* entry) const;
+    // OpenEntry for an entry this directory's listing gave with the id `listedId` (0: the file system
+    // keeps none): when the name now leads to another file, `*replaced` is set and nothing is opened.
+    // Under Wine a relative open goes by the directory's name, which may lead into another folder by now.
+    EntryOpen OpenListedEntry(const std::wstring& name, ULONGLONG listedId, ScopedHandle* entry, bool* replaced) const;
     // Finds out what the entry `name` is with attribute access alone, which a file locked by another
     // program still allows; `reparsePoint` tells whether it opened as a link itself.
     EntryOpen Probe(const std::wstring& name, bool* reparsePoint) const;
@@ -67,6 +79,7 @@ private:
 
     ScopedHandle m_handle;
     std::wstring m_path, m_finalPath;
+    ULONGLONG m_fileId = 0;
 };
 
 // The entry at `path` opened itself for deleting and renaming; its parent is opened by path (links on
@@ -82,6 +95,9 @@ bool DeleteByHandle(HANDLE entry);
 // Renames the entry to the full path `target` on the same volume; an existing `target` is never
 // replaced. False with GetLastError set.
 bool RenameByHandle(HANDLE entry, const std::wstring& target);
+// The id of the open file or directory on its volume (what a listing gives as its FileId). False with
+// GetLastError set.
+bool FileIdOf(HANDLE entry, ULONGLONG* id);
 // True when the entry itself is a reparse point (a link that opened as itself).
 bool IsReparsePoint(HANDLE entry);
 

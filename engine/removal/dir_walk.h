@@ -14,6 +14,7 @@ struct DirEntry {
     const std::wstring& name;
     std::wstring path;
     DWORD attributes;
+    ULONGLONG fileId = 0;  // as listed: what opening the name must reach
 
     bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // Listed as a junction or link. Wine lists a host's link to a file as a plain file: only opening
@@ -30,5 +31,6 @@ void ForEachEntry(const CEntryDirectory& directory, Visit visit) {
     std::vector<ListedEntry> entries;
     directory.List(&entries);
     for (const ListedEntry& entry : entries)
-        visit(DirEntry{directory, entry.name, Paths::Join(directory.Path(), entry.name), entry.attributes});
+        visit(
+            DirEntry{directory, entry.name, Paths::Join(directory.Path(), entry.name), entry.attributes, entry.fileId});
 }

@@ -46,35 +46,49 @@ Removal WithLinkReported(Removal removal, const std::wstring& path) {
     return removal;
 }
 
-// Work shared by the calling thread and one thread of the process's pool: each takes the next index
-// until none is left.
-struct IndexedWork {
-    const std::function<void(size_t)>& work;
-    const size_t count;
-    volatile LONG next;
-    HANDLE done;
-
-    void TakeAll() {
-        for (size_t i; (i = static_cast<size_t>(InterlockedIncrement(&next) - 1)) < count;) work(i);
-    }
+struct ThreadpoolWorkTraits {
+    using Handle = PTP_WORK;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { CloseThreadpoolWork(h); }
 };
+using ScopedThreadpoolWork = ScopedHandleT<ThreadpoolWorkTraits>;
 
-void CALLBACK TakeAllOnPool(PTP_CALLBACK_INSTANCE instance, void* context) {
-    auto* shared = static_cast<IndexedWork*>(context);
-    SetEventWhenCallbackReturns(instance, shared->done);
-    shared->TakeAll();
-}
+// Runs `work(i)` for every i below a count, two at a time: the calling thread and one callback of the
+// system pool take the next index until none is left. One work object serves a whole walk; the pool's
+// own join (WaitForThreadpoolWorkCallbacks) ends each round, cancelling a callback that never started,
+// and a callback that did runs nothing but the calls the caller would run itself, so the join is bounded
+// as they are; the object is closed idle. Without a work object the caller runs them all.
+class CTwoAtATime {
+public:
+    CTwoAtATime() : m_work(CreateThreadpoolWork(&CTwoAtATime::OnPool, this, nullptr)) {}
+    CTwoAtATime(const CTwoAtATime&) = delete;
+    CTwoAtATime& operator=(const CTwoAtATime&) = delete;
 
-// Runs `work(i)` for every i below `count`, two at a time, and returns when all are done. The pool's
-// thread runs nothing but the calls the caller would run itself, so the wait for it is bounded as they
-// are; without a pool thread the caller runs them all.
-void ForEachIndexTwoAtATime(size_t count, const std::function<void(size_t)>& work) {
-    ScopedHandle done(count > 1 ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr);
-    IndexedWork shared{work, count, 0, done.Get()};
-    const bool paired = done.IsValid() && TrySubmitThreadpoolCallback(TakeAllOnPool, &shared, nullptr);
-    shared.TakeAll();
-    if (paired) WaitForSingleObject(done.Get(), INFINITE);
-}
+    void ForEachIndex(size_t count, const std::function<void(size_t)>& work) {
+        m_job = &work;
+        m_count = count;
+        m_next = 0;
+        const bool paired = m_work.IsValid() && count > 1;
+        if (paired) SubmitThreadpoolWork(m_work.Get());
+        TakeAll();
+        if (paired) WaitForThreadpoolWorkCallbacks(m_work.Get(), TRUE);
+        m_job = nullptr;
+    }
+
+private:
+    static void CALLBACK OnPool(PTP_CALLBACK_INSTANCE, void* context, PTP_WORK) {
+        static_cast<CTwoAtATime*>(context)->TakeAll();
+    }
+    void TakeAll() {
+        for (size_t i; (i = static_cast<size_t>(InterlockedIncrement(&m_next) - 1)) < m_count;) (*m_job)(i);
+    }
+
+    ScopedThreadpoolWork m_work;
+    const std::function<void(size_t)>* m_job = nullptr;
+    size_t m_count = 0;
+    volatile LONG m_next = 0;
+};
 
 bool Collect(const std::wstring& path, UndeletableList& list) {
     if (!Paths::Exists(path)) return true;
@@ -117,36 +131,184 @@ bool HoldsLinkBelow(const CEntryDirectory& directory, std::wstring* link, std::v
 // keeps moving.
 constexpr size_t kFileBatch = 64;
 
-void RemoveFileBatch(const DirEntry* files, size_t count, UndeletableList& list, CDeletedEntries& deleted,
-                     const FileProgress& perFile) {
-    struct Outcome {
-        Removal removal;
-        DWORD error;
-    };
-    std::vector<Outcome> outcomes(count);
-    ForEachIndexTwoAtATime(count, [&](size_t i) {
-        outcomes[i].removal = RemoveQuietly(files[i].directory, files[i].name);
-        outcomes[i].error = GetLastError();
+// What deleting one listed file found; `error` is taken before the file's handle closes.
+struct FileOutcome {
+    Removal removal = Removal::Failed;
+    DWORD error = ERROR_SUCCESS;
+    bool refused = false;  // the name led to another file than the listing's: its folder was replaced
+};
+
+// Deletes the listed file through a handle that is proven to be it: its id is the one listed (under
+// Wine a relative open goes by the folder's name, which may lead into another folder by now) and its
+// final path names the entry (a link opens elsewhere).
+FileOutcome RemoveListedFile(const DirEntry& file) {
+    FileOutcome outcome;
+    ScopedHandle entry;
+    EntryOpen opened = file.directory.OpenListedEntry(file.name, file.fileId, &entry, &outcome.refused);
+    if (outcome.refused) return outcome;
+    outcome.removal = DeleteOpened(opened, entry);
+    outcome.error = GetLastError();
+    return outcome;
+}
+
+// Why a file stays that only another program's use keeps: the run-once step moves it aside or schedules
+// it. Anything else is not collected, as that step works on paths.
+bool IsInUseError(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_USER_MAPPED_FILE;
+}
+
+// Logs and reports an entry left because its folder is no longer the one being removed. Never
+// collected: the later steps work on paths, which lead wherever the folder's name leads now.
+void Refuse(const std::wstring& path) {
+    Log(L"refuse to remove %s: its folder was replaced during the removal", path.c_str());
+    RunReport().Refused(path);
+}
+
+// How a batch of files ended.
+struct BatchEnd {
+    bool replaced = false;  // the folder was replaced: nothing more is deleted in it
+    bool clean = true;      // nothing stays but what waits in the undeletable list
+};
+
+// Deletes a batch of files of the open `directory`. Once one of them leads elsewhere the rest of the
+// batch is refused; a file that failed while the folder was replaced is refused too (the failure may
+// have been the swap's).
+BatchEnd RemoveFileBatch(const CEntryDirectory& directory, const DirEntry* files, size_t count, UndeletableList& list,
+                         CDeletedEntries& deleted, const FileProgress& perFile, CTwoAtATime& pair) {
+    std::vector<FileOutcome> outcomes(count);
+    volatile LONG replaced = 0;
+    pair.ForEachIndex(count, [&](size_t i) {
+        if (InterlockedCompareExchange(&replaced, 0, 0)) {
+            outcomes[i].refused = true;
+            return;
+        }
+        outcomes[i] = RemoveListedFile(files[i]);
+        if (outcomes[i].refused) InterlockedExchange(&replaced, 1);
     });
+    BatchEnd end;
+    end.replaced = replaced != 0;
+    const bool anyFailed = std::any_of(outcomes.begin(), outcomes.end(),
+                                       [](const FileOutcome& o) { return !o.refused && o.removal == Removal::Failed; });
+    if (anyFailed && !end.replaced) end.replaced = !directory.IsStillAtItsPath();
     for (size_t i = 0; i < count; ++i) {
         const DirEntry& entry = files[i];
-        switch (WithLinkReported(outcomes[i].removal, entry.path)) {
-            case Removal::Removed:
-                if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
-                deleted.Add(entry.path);
-                break;
-            case Removal::Failed:
-                if (entry.IsLink())
-                    LeaveLink(entry.path, static_cast<int>(outcomes[i].error));
-                else
-                    Collect(entry.path, list);
-                break;
-            case Removal::LinkLeft:
-            case Removal::Missing:
-                break;
+        const FileOutcome& outcome = outcomes[i];
+        if (outcome.refused || (end.replaced && outcome.removal == Removal::Failed)) {
+            Refuse(entry.path);
+            end.clean = false;
+        } else {
+            switch (WithLinkReported(outcome.removal, entry.path)) {
+                case Removal::Removed:
+                    if (!entry.IsDirectory()) Log(L"DeleteFile:%s suceesss", entry.path.c_str());
+                    deleted.Add(entry.path);
+                    break;
+                case Removal::Failed:
+                    if (entry.IsLink()) {
+                        LeaveLink(entry.path, static_cast<int>(outcome.error));
+                        end.clean = false;
+                    } else if (IsInUseError(outcome.error)) {
+                        Collect(entry.path, list);
+                    } else {
+                        Log(L"delete %s failed, error=%d", entry.path.c_str(), static_cast<int>(outcome.error));
+                        RunReport().Failed(entry.path);
+                        end.clean = false;
+                    }
+                    break;
+                case Removal::LinkLeft:
+                    end.clean = false;
+                    break;
+                case Removal::Missing:
+                    break;
+            }
         }
         if (!entry.IsDirectory() && perFile) perFile();
     }
+    return end;
+}
+
+void RefuseFiles(const DirEntry* files, size_t count, const FileProgress& perFile) {
+    for (size_t i = 0; i < count; ++i) {
+        Refuse(files[i].path);
+        if (!files[i].IsDirectory() && perFile) perFile();
+    }
+}
+
+// CollectTreeBelow for one directory of the walk. False when something below stays as it is (a link, a
+// refused or failed entry): the directory then stays too, reported failed, and never goes to the shell
+// delete or the undeletable list, which work on its path and would follow a link put there.
+bool CollectBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile, CTwoAtATime& pair) {
+    CDeletedEntries deleted;
+    std::vector<ListedEntry> listed;
+    directory.List(&listed);
+    std::vector<DirEntry> files, subdirectories;
+    for (const ListedEntry& item : listed) {
+        DirEntry entry{directory, item.name, Paths::Join(directory.Path(), item.name), item.attributes, item.fileId};
+        (entry.IsRealDirectory() ? subdirectories : files).push_back(std::move(entry));
+    }
+    // Every batch starts in the directory that was listed.
+    bool replaced = false, clean = true;
+    for (size_t first = 0; first < files.size(); first += kFileBatch) {
+        const size_t count = std::min(kFileBatch, files.size() - first);
+        if (!replaced && directory.IsStillAtItsPath()) {
+            BatchEnd end = RemoveFileBatch(directory, &files[first], count, list, deleted, perFile, pair);
+            replaced = end.replaced;
+            clean = clean && end.clean;
+        } else {
+            replaced = true;
+            RefuseFiles(&files[first], count, perFile);
+        }
+    }
+    if (!replaced && !subdirectories.empty()) replaced = !directory.IsStillAtItsPath();
+    for (const DirEntry& entry : subdirectories) {
+        CEntryDirectory sub;
+        if (replaced) {
+            Refuse(entry.path);
+            continue;
+        }
+        switch (EnterSubdirectory(entry, sub, deleted)) {
+            case Subdirectory::Walk:
+                // The listed subdirectory itself, not one of the same name that a replaced folder leads to.
+                if (entry.fileId != 0 && sub.FileId() != entry.fileId) {
+                    replaced = true;
+                    Refuse(entry.path);
+                    break;
+                }
+                clean = CollectBelow(sub, list, perFile, pair) && clean;
+                break;
+            case Subdirectory::Failed:
+                if (IsInUseError(GetLastError())) {
+                    Collect(entry.path, list);
+                    break;
+                }
+                RunReport().Failed(entry.path);
+                clean = false;
+                break;
+            case Subdirectory::LinkLeft:
+                clean = false;
+                break;
+            case Subdirectory::Handled:
+                break;
+        }
+    }
+    if (replaced) {
+        deleted.ReportRest();  // each went through a handle proven to be it
+        Refuse(directory.Path());
+        return false;
+    }
+    if (deleted.RemoveDirectory(directory)) return true;
+    if (!clean) {
+        RunReport().Failed(directory.Path());
+        return false;
+    }
+    // Every listed entry went or waits in the list, yet the directory is not empty: something came in
+    // since the listing, or the listing missed a name being renamed. The shell delete would take it by
+    // path, through whatever link is under a name by then: the directory is collected instead.
+    if (Collect(directory.Path(), list)) {
+        RunReport().Removed(directory.Path());
+        deleted.ReportRest();
+    }
+    return true;
 }
 
 bool HoldsUnreachableBelow(const CEntryDirectory& directory, std::wstring* unreachable) {
@@ -246,14 +408,15 @@ Subdirectory EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDel
     switch (sub.OpenChild(entry.directory, entry.name)) {
         case EntryOpen::Itself:
             if (!sub.IsReparsePoint()) return Subdirectory::Walk;
-            if (sub.DeleteSelf())
+            if (sub.DeleteSelf()) {
                 deleted.Add(entry.path);  // a link made since the listing: removed itself
-            else
-                LeaveLink(entry.path, static_cast<int>(GetLastError()));
-            return Subdirectory::Handled;
+                return Subdirectory::Handled;
+            }
+            LeaveLink(entry.path, static_cast<int>(GetLastError()));
+            return Subdirectory::LinkLeft;
         case EntryOpen::Elsewhere:
             LeaveLink(entry.path, ERROR_CANT_ACCESS_FILE);
-            return Subdirectory::Handled;
+            return Subdirectory::LinkLeft;
         case EntryOpen::Missing:
             return Subdirectory::Handled;
         case EntryOpen::Failed:
@@ -263,32 +426,8 @@ Subdirectory EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDel
 }
 
 void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile) {
-    CDeletedEntries deleted;
-    std::vector<ListedEntry> listed;
-    directory.List(&listed);
-    std::vector<DirEntry> files, subdirectories;
-    for (const ListedEntry& item : listed) {
-        DirEntry entry{directory, item.name, Paths::Join(directory.Path(), item.name), item.attributes};
-        (entry.IsRealDirectory() ? subdirectories : files).push_back(std::move(entry));
-    }
-    for (size_t first = 0; first < files.size(); first += kFileBatch) {
-        const size_t count = std::min(kFileBatch, files.size() - first);
-        RemoveFileBatch(&files[first], count, list, deleted, perFile);
-    }
-    for (const DirEntry& entry : subdirectories) {
-        CEntryDirectory sub;
-        switch (EnterSubdirectory(entry, sub, deleted)) {
-            case Subdirectory::Walk:
-                CollectTreeBelow(sub, list, perFile);
-                break;
-            case Subdirectory::Failed:
-                Collect(entry.path, list);
-                break;
-            case Subdirectory::Handled:
-                break;
-        }
-    }
-    if (!deleted.RemoveDirectory(directory) && DeleteDirectoryOrCollect(directory.Path(), list)) deleted.ReportRest();
+    CTwoAtATime pair;
+    CollectBelow(directory, list, perFile, pair);
 }
 
 void ShellDeleteTree(const std::wstring& path) {
@@ -312,13 +451,4 @@ void ShellDeleteTree(const std::wstring& path) {
     operation.pFrom = source.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
     SHFileOperationW(&operation);
-}
-
-bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list) {
-    ShellDeleteTree(path);
-    if (Collect(path, list)) {
-        RunReport().Removed(path);
-        return true;
-    }
-    return false;
 }

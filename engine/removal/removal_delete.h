@@ -58,20 +58,24 @@ private:
 
 // What opening a subdirectory of a walk found.
 enum class Subdirectory {
-    Walk,     // `sub` is open for walking into it
-    Handled,  // gone, or a link: removed itself (added to the deleted entries) or left, logged, reported
-    Failed,   // there, but it could not be opened; GetLastError says why
+    Walk,      // `sub` is open for walking into it
+    Handled,   // gone, or a link removed itself (added to the deleted entries)
+    LinkLeft,  // a link that stays as it is: logged and reported
+    Failed,    // there, but it could not be opened; GetLastError says why
 };
 // Opens the subdirectory `entry` of a walk itself, never through a link.
 Subdirectory EnterSubdirectory(const DirEntry& entry, CEntryDirectory& sub, CDeletedEntries& deleted);
 
 // Collecting removal of everything below the open `directory` (links removed themselves or left, never
-// followed), then of the directory itself (through the shell when it is not empty); what stays is
-// appended to `list`; `perFile` runs after each file.
+// followed), then of the directory itself through its handle; what only another program's use keeps is
+// appended to `list` (a directory not emptied too); `perFile` runs after each file. Nothing goes to the
+// shell delete, which works on paths. Each batch of files starts only while the directory at its path is
+// still the one listed, and each file and subdirectory is deleted or walked only when it is the one
+// listed (by file id): in a folder replaced under the walk (renamed, a link put under its name) nothing
+// more is deleted, and what stays is refused, never collected: logged, reported failed, and the run's
+// summary no longer says "completed". A directory that holds what stays as it is (a link, a refused or
+// failed entry) stays with it, reported failed.
 void CollectTreeBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile);
 // Deletes a directory tree through the shell, silently, without the recycle bin; no result. Refuses a
 // protected directory and a tree that holds a link (the shell follows links).
 void ShellDeleteTree(const std::wstring& path);
-// Removes a directory that the walks could not empty: through the shell unless it holds a link;
-// collects it when it stays. True when it is gone.
-bool DeleteDirectoryOrCollect(const std::wstring& path, UndeletableList& list);

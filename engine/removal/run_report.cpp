@@ -63,6 +63,12 @@ bool CRunReport::LeavesAlone(const std::wstring& path) const {
     return false;
 }
 
+void CRunReport::Refused(const std::wstring& path) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_refused = true;
+    m_failed.push_back(path);
+}
+
 void CRunReport::SetCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
     m_completed = !m_endedEarly;
@@ -94,7 +100,7 @@ std::string CRunReport::ToJson(const std::wstring& road) const {
     cJSON* root = cJSON_CreateObject();
     if (!root) return std::string();
     cJSON_AddStringToObject(root, "road", Utf8(road).c_str());
-    cJSON_AddBoolToObject(root, "completed", m_completed);
+    cJSON_AddBoolToObject(root, "completed", m_completed && !m_refused);
     cJSON* counts = cJSON_AddObjectToObject(root, "counts");
     AddList(root, counts, "removed", m_removed);
     AddList(root, counts, "scheduled", m_scheduled);

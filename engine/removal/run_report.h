@@ -21,7 +21,10 @@ public:
     bool Names(const std::wstring& path) const;
     // True when `path` was left alone, or lies inside an entry that was.
     bool LeavesAlone(const std::wstring& path) const;
-    // The uninstall sequence reached its end.
+    // Left because its folder was replaced under the removal (renamed, a link put under its name):
+    // failed, and the run is no clean one, so the summary never says "completed".
+    void Refused(const std::wstring& path);
+    // The uninstall sequence reached its end ("completed" unless an entry was refused).
     void SetCompleted();
     // The run ends before its end (a crash): the summary says so, whatever was reached. Final: the engine
     // may still reach its end on another thread while the crash is reported, and must not undo it.
@@ -49,6 +52,7 @@ private:
     bool m_completed = false;
     std::wstring m_reason;
     bool m_endedEarly = false;
+    bool m_refused = false;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 

@@ -1,8 +1,9 @@
 // Whole silent uninstalls under Wine on installations that a hostile or unlucky machine may hold: links
 // to the user's folders inside the product, a path the log's code page cannot carry, a product file
 // locked through the run, a ".temp" of the user's, a file written again at a locked file's path before
-// the restart, entries made from the host side that Windows cannot name, and the "/REPORT=" summary read
-// back and compared with the disk.
+// the restart, entries made from the host side that Windows cannot name, a product folder swapped for a
+// link during the walk, and the "/REPORT=" summary read back and compared with the disk.
+#include <windows.h>
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -368,6 +369,7 @@ TEST_F(RemovalSafetyE2ETest, FirstStartLeavesTheReportToItsCopy) {
 // The lists of a "/REPORT=" summary.
 struct Summary {
     bool parsed = false;
+    bool completed = false;
     std::set<std::wstring> removed, scheduled, leftAlone, failed;
 };
 
@@ -376,6 +378,7 @@ Summary ReadSummary(const std::wstring& file) {
     cJSON* root = cJSON_Parse(ReadFileBytes(file).c_str());
     if (!root) return summary;
     summary.parsed = true;
+    summary.completed = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root, "completed"));
     summary.removed = StringsOf(root, "removed");
     summary.scheduled = StringsOf(root, "scheduled");
     summary.leftAlone = StringsOf(root, "left_alone");
@@ -660,3 +663,98 @@ TEST_F(RemovalSafetyE2ETest, EntriesWindowsCannotNameAreReportedWhenLeft) {
 }
 
 }  // namespace
+
+// A host program that swaps a product folder for a link to a user's folder and back until stopped
+// (tests/e2e/folder_swap_loop.py).
+class HostFolderSwap {
+public:
+    HostFolderSwap(const std::wstring& folder, const std::wstring& target, const std::wstring& scratch)
+        : m_stop(Paths::Join(scratch, L"swap.stop")), m_done(Paths::Join(scratch, L"swap.done")) {
+        std::wstring script = UnixNameOf(Paths::Join(testing_support::SourceDir(), L"tests\\e2e\\folder_swap_loop.py"));
+        std::wstring line = L"Z:\\usr\\bin\\python3 \"" + script + L"\" \"" + UnixNameOf(folder) + L"\" \"" +
+                            UnixNameOf(target) + L"\" \"" + UnixNameOf(m_stop) + L"\" \"" + UnixNameOf(m_done) + L"\"";
+        STARTUPINFOW startup = {sizeof(startup)};
+        PROCESS_INFORMATION process = {};
+        m_started = !script.empty() && CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                                      nullptr, &startup, &process);
+        if (!m_started) return;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    ~HostFolderSwap() { Stop(); }
+    bool Started() const { return m_started; }
+    // Stops the loop and waits (30 s at most) until it has put the folder back; the number of swaps made,
+    // -1 when it did not end in time.
+    int Stop() {
+        if (!m_started) return -1;
+        if (!Paths::Exists(m_stop)) WriteFileBytes(m_stop, "stop");
+        for (int i = 0; i < 300; ++i, Sleep(100))
+            if (Paths::Exists(m_done)) return atoi(ReadFileBytes(m_done).c_str());
+        return -1;
+    }
+
+private:
+    std::wstring m_stop, m_done;
+    bool m_started = false;
+};
+
+// While the silent uninstall walks the cache, a host program keeps renaming one of its folders and
+// putting a link to the user's folder of the same file names in its place. Under Wine an open relative
+// to the walk's handle of that folder then reaches the user's files. Every round the user's files stay
+// byte for byte; a run that refused entries says so in its summary.
+TEST_F(RemovalSafetyE2ETest, FolderSwappedForALinkDuringTheWalkLeavesTheUsersFiles) {
+    const std::wstring thumbs = Paths::Join(kInstallDir, L"cache\\thumbs");
+    const std::wstring swapped = Paths::Join(thumbs, L"d151\\inner");
+    const std::wstring precious = Paths::Join(kUserDir, L"Documents\\precious");
+    constexpr int kRounds = 4, kFolders = 60, kFilesPerFolder = 20, kSwappedFiles = 400;
+    auto userFile = [&](int i) {
+        wchar_t name[16];
+        swprintf(name, ARRAYSIZE(name), L"w%03d.jpg", i);
+        return Paths::Join(precious, name);
+    };
+    auto userBytes = [](int i) { return "the user's own picture " + std::to_string(i); };
+    int swapsSeen = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DeleteFileW(LogPath().c_str());
+        InstalledProduct product(kInstallDir);
+        ASSERT_TRUE(product.Ok());
+        ASSERT_TRUE(testing_support::RemoveTree(kUserDir) || !Paths::Exists(kUserDir));
+        ASSERT_EQ(SHCreateDirectoryExW(nullptr, precious.c_str(), nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(SHCreateDirectoryExW(nullptr, swapped.c_str(), nullptr), ERROR_SUCCESS);
+        for (int i = 0; i < kSwappedFiles; ++i) {
+            ASSERT_TRUE(WriteFileBytes(userFile(i), userBytes(i)));
+            ASSERT_TRUE(WriteFileBytes(Paths::Join(swapped, Paths::FileName(userFile(i))), "thumbnail"));
+        }
+        for (int d = 100; d < 100 + kFolders; ++d) {
+            std::wstring folder = Paths::Join(thumbs, L"d" + std::to_wstring(d));
+            CreateDirectoryW(folder.c_str(), nullptr);
+            for (int i = 0; i < kFilesPerFolder; ++i)
+                ASSERT_TRUE(WriteFileBytes(Paths::Join(folder, std::to_wstring(i) + L".jpg"), "thumbnail"));
+        }
+        testing_support::ScratchDir scratch;
+        std::wstring report = scratch / L"report.json";
+        int swaps = -1;
+        {
+            HostFolderSwap swap(swapped, precious, scratch.Path());
+            ASSERT_TRUE(swap.Started());
+            ASSERT_TRUE(RunSilentCopy(L"\"/REPORT=" + report + L"\""));
+            swaps = swap.Stop();
+        }
+        ASSERT_GE(swaps, 0) << "the host's swap loop did not end";
+        swapsSeen += swaps;
+
+        std::vector<std::wstring> lost;
+        for (int i = 0; i < kSwappedFiles; ++i)
+            if (ReadFileBytes(userFile(i)) != userBytes(i)) lost.push_back(userFile(i));
+        EXPECT_TRUE(lost.empty()) << lost.size() << " user files lost, the first " << WideToUtf8(lost.front());
+        Summary summary = ReadSummary(report);
+        ASSERT_TRUE(summary.parsed);
+        std::string log = ReadFileBytes(LogPath());
+        bool refused = log.find(": its folder was replaced during the removal") != std::string::npos;
+        EXPECT_EQ(summary.completed, !refused) << "a run that refused entries is no clean one";
+        if (refused) EXPECT_TRUE(summary.failed.count(swapped) || summary.failed.count(swapped + L".real"));
+        testing_support::RemoveTree(kUserDir);
+    }
+    EXPECT_GT(swapsSeen, 0) << "the folder was never swapped during a run";
+}

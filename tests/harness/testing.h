@@ -47,7 +47,7 @@ HANDLE StartReady(const std::wstring& commandLine, DWORD timeoutMs = 10000);
 std::string ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::wstring Utf8ToWide(const std::string& text);
-// The host's own name of a Windows path (Wine only); empty elsewhere.
+// The host's own name of a Windows path (Wine only: for host programs such as "ln"); empty elsewhere.
 std::wstring UnixNameOf(const std::wstring& path);
 // The restart's pending renames and deletions (PendingFileRenameOperations), as one text with "|" between the
 // strings; empty when there are none.

@@ -327,22 +327,83 @@ TEST_F(RemovalTest, EveryFileOfALargeDirectoryKeepsItsOwnOutcome) {
         }
     }
 
+    // Outcomes are reported in the order of the listing, whichever thread deleted the file.
+    UndeletableList collectedInOrder;
+    std::vector<std::wstring> deletedInOrder;
+    for (const std::wstring& entry : EntriesOf(big)) {
+        std::wstring path = Paths::Join(big, entry);
+        bool busy = false;
+        for (int i : busyAt) busy = busy || path == name(i);
+        (busy ? collectedInOrder : deletedInOrder).push_back(path);
+    }
+    ASSERT_EQ(collectedInOrder.size(), busyAt.size());
+    collectedInOrder.push_back(big);
+
     UndeletableList list;
     int files = 0;
     EXPECT_TRUE(DeleteTreeCollect(big, list, [&files] { ++files; }));
 
     EXPECT_EQ(files, kFiles);
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list.back(), big);
-    std::set<std::wstring> collected(list.begin(), list.end() - 1), busy;
-    for (int i : busyAt) busy.insert(name(i));
-    EXPECT_EQ(collected, busy);
+    EXPECT_EQ(list, collectedInOrder);
     std::string log = LogText();
-    for (int i = 0; i < kFiles; ++i) {
-        const size_t lines = Occurrences(log, Ansi(L"DeleteFile:" + name(i) + L" suceesss"));
-        EXPECT_EQ(Paths::Exists(name(i)), busyAt.count(i) == 1) << i;
-        EXPECT_EQ(lines, busyAt.count(i) ? 0u : 1u) << i;
+    size_t previous = 0;
+    for (const std::wstring& path : deletedInOrder) {
+        const std::string line = Ansi(L"DeleteFile:" + path + L" suceesss");
+        EXPECT_EQ(Occurrences(log, line), 1u) << WideToUtf8(path);
+        const size_t at = log.find(line);
+        EXPECT_TRUE(at != std::string::npos && at >= previous) << "out of listing order: " << WideToUtf8(path);
+        if (at != std::string::npos) previous = at;
+        EXPECT_FALSE(Paths::Exists(path)) << WideToUtf8(path);
     }
+    for (int i : busyAt) EXPECT_TRUE(Paths::Exists(name(i))) << i;
+}
+
+// Under Wine an open relative to a folder's handle goes by the folder's name. A host program renames a
+// folder between two batches of the walk and puts a link to the user's folder of the same file names
+// under its old name: nothing more is deleted in it, what is left is refused (never collected), and the
+// user's files stay.
+TEST_F(RemovalTest, FolderReplacedUnderTheWalkIsLeftAndTheUsersFilesStay) {
+    std::wstring tree = dir / L"cache", inner = tree + L"\\inner", precious = dir / L"precious";
+    for (const std::wstring& folder : {tree, inner, precious}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring unixInner = testing_support::UnixNameOf(inner),
+                       unixPrecious = testing_support::UnixNameOf(precious);
+    if (unixInner.empty()) GTEST_SKIP() << "the folder is swapped by host programs: Wine only";
+    constexpr int kFiles = 150, kFirstBatch = 64;
+    auto fileName = [](int i) { return L"w" + std::to_wstring(1000 + i) + L".jpg"; };
+    auto userBytes = [](int i) { return "the user's own picture " + std::to_string(i); };
+    for (int i = 0; i < kFiles; ++i) {
+        Touch(Paths::Join(inner, fileName(i)));
+        ASSERT_TRUE(WriteFileBytes(Paths::Join(precious, fileName(i)), userBytes(i)));
+    }
+
+    bool swapped = false;
+    int handled = 0;
+    UndeletableList list;
+    EXPECT_TRUE(DeleteTreeCollect(tree, list, [&] {
+        if (++handled != kFirstBatch) return;
+        testing_support::RunChild(L"Z:\\bin\\sh -c \"mv '" + unixInner + L"' '" + unixInner + L".real' && ln -s '" +
+                                      unixPrecious + L"' '" + unixInner + L"'\"",
+                                  30000);
+        // A host program may still run when Wine's handle to it ends: wait for the link.
+        for (int i = 0; i < 100 && !swapped; ++i, Sleep(100)) {
+            DWORD attributes = GetFileAttributesW(inner.c_str());
+            swapped = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        }
+    }));
+    ASSERT_TRUE(swapped);
+
+    std::vector<int> lost;
+    for (int i = 0; i < kFiles; ++i)
+        if (ReadFileBytes(Paths::Join(precious, fileName(i))) != userBytes(i)) lost.push_back(i);
+    EXPECT_TRUE(lost.empty()) << lost.size() << " user files lost";
+    EXPECT_EQ(handled, kFiles);
+    EXPECT_EQ(EntriesOf(inner + L".real").size(), static_cast<size_t>(kFiles - kFirstBatch));
+    EXPECT_TRUE(list.empty()) << WideToUtf8(list.front());
+    EXPECT_TRUE(Logged(L"refuse to remove " + inner + L": its folder was replaced during the removal"));
+    EXPECT_TRUE(Paths::Exists(tree));
+    testing_support::RunChild(L"Z:\\bin\\rm -f \"" + unixInner + L"\"", 30000);
+    for (int i = 0; i < 100 && GetFileAttributesW(inner.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+    ASSERT_FALSE(Paths::Exists(inner)) << "the link must go before the scratch folder is removed";
 }
 
 TEST_F(RemovalTest, OnlyListedOrSignedTopLevelEntriesAreRemoved) {
