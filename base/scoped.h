@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 #include <objbase.h>
+#include <winsvc.h>
 
 #include <utility>
 
@@ -60,11 +61,19 @@ struct ModuleTraits {
     static bool IsValid(Handle h) { return h != nullptr; }
     static void Close(Handle h) { ::FreeLibrary(h); }
 };
+struct ServiceHandleTraits {
+    using Handle = SC_HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { ::CloseServiceHandle(h); }
+};
 
 using ScopedHandle = ScopedHandleT<KernelHandleTraits>;
 using ScopedFindHandle = ScopedHandleT<FindHandleTraits>;
 using ScopedRegKey = ScopedHandleT<RegKeyTraits>;
 using ScopedModule = ScopedHandleT<ModuleTraits>;
+// The service manager and services opened from it.
+using ScopedServiceHandle = ScopedHandleT<ServiceHandleTraits>;
 
 // CoInitialize for the lifetime of the object (one per thread that uses COM).
 class ScopedCom {

@@ -3,10 +3,24 @@
 #include <objbase.h>
 #include <process.h>
 
+namespace {
+
+// Waits for the thread to end while handling the calls other threads send to this one: a run may be
+// waiting in a synchronous call to the very thread that destroys its owner (SendToUIThread).
+void JoinHandlingSentCalls(HANDLE thread) {
+    HANDLE handles[1] = {thread};
+    while (MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+}  // namespace
+
 CXThread::~CXThread() {
     if (!m_initialised.load()) return;
     SetEvent(m_stopEvent.Get());
-    WaitForSingleObject(m_thread.Get(), kStopWaitMs);
+    JoinHandlingSentCalls(m_thread.Get());
 }
 
 bool CXThread::StartWorker() {

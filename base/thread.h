@@ -12,7 +12,8 @@ public:
 };
 
 // A reusable worker thread: one run at a time, COM initialised around each run. A second Run while a
-// run is in progress is refused, not queued.
+// run is in progress is refused, not queued. Destruction lets a run in progress finish and joins the
+// thread without a time-out: a run's work must be bounded, and nothing it uses is freed under it.
 class CXThread {
 public:
     CXThread() = default;
@@ -23,8 +24,6 @@ public:
     // False when a run is in progress (the stored parameter is left alone) or the thread cannot start.
     bool Run(void* param, IThreadCallback* callback);
     bool IsBusy() const { return m_busy.load() != 0; }
-
-    static constexpr DWORD kStopWaitMs = 10000;
 
 private:
     static unsigned __stdcall ThreadMain(void* self);

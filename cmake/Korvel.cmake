@@ -6,12 +6,17 @@ target_compile_options(korvel_defaults INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type>)
 target_include_directories(korvel_defaults INTERFACE ${CMAKE_SOURCE_DIR})
 
+# The product's own code is compiled without exceptions: nothing in it throws or catches, and an
+# allocation that fails ends the process. Linked privately, so tests and GoogleTest keep theirs.
+add_library(korvel_no_exceptions INTERFACE)
+target_compile_options(korvel_no_exceptions INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+
 # korvel_library(<name> <dir>): a static library of every .cpp directly in <dir>.
 function(korvel_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_link_libraries(${name} PUBLIC korvel_defaults)
+    target_link_libraries(${name} PUBLIC korvel_defaults PRIVATE korvel_no_exceptions)
   else()
     add_library(${name} INTERFACE)  # a subsystem with no code yet
     target_link_libraries(${name} INTERFACE korvel_defaults)

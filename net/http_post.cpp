@@ -1,7 +1,6 @@
 #include "net/http_post.h"
 
 #include <memory>
-#include <new>
 
 CHttpTaskAdapterPost::CHttpTaskAdapterPost() : m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
@@ -29,8 +28,8 @@ void CHttpTaskAdapterPost::OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) {
 
 bool PostAndWait(const std::wstring& url, const std::wstring& fieldName, const std::wstring& fieldValue,
                  std::string* response, DWORD timeoutMs, HANDLE cancelEvent) {
-    auto adapter = std::shared_ptr<CHttpTaskAdapterPost>(new (std::nothrow) CHttpTaskAdapterPost);
-    if (!adapter || !adapter->Event() || timeoutMs == 0 || !response) return false;
+    auto adapter = std::make_shared<CHttpTaskAdapterPost>();
+    if (!adapter->Event() || timeoutMs == 0 || !response) return false;
     if (!adapter->Attach(CreateHttpTask(SharedNetLib()))) return false;
     IHttpTask* task = adapter->Task();
     task->AddParamW(fieldName.c_str(), fieldValue.c_str());

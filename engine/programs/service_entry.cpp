@@ -5,14 +5,6 @@
 
 namespace {
 
-struct ServiceHandleTraits {
-    using Handle = SC_HANDLE;
-    static Handle Invalid() { return nullptr; }
-    static bool IsValid(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { ::CloseServiceHandle(h); }
-};
-using ScopedServiceHandle = ScopedHandleT<ServiceHandleTraits>;
-
 // Opens the manager and the service with all access; `service` stays invalid on failure.
 void OpenService(const std::wstring& name, ScopedServiceHandle* manager, ScopedServiceHandle* service) {
     manager->Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));

@@ -1,7 +1,5 @@
 #include "net/varuz/winhttp_task.h"
 
-#include <new>
-
 namespace {
 
 std::string Utf8(const wchar_t* text) {
@@ -38,7 +36,7 @@ struct ThreadStart {
 
 }  // namespace
 
-IHttpTask* CWinHttpTaskFactory::CreateTask() { return new (std::nothrow) CWinHttpTask(limits); }
+IHttpTask* CWinHttpTaskFactory::CreateTask() { return new CWinHttpTask(limits); }
 
 void CWinHttpTask::SetCallback(IHttpTaskCallback* callback) {
     EnterCriticalSection(&m_eventLock);
@@ -78,8 +76,7 @@ int CWinHttpTask::Start(int kind, const wchar_t* url) {
     ApplyLimitOptions();
     if (m_request.post) m_request.body = BuildRequestBody(m_texts, m_data, NewBoundary());
 
-    ThreadStart* start = new (std::nothrow) ThreadStart{this, PinOwnModule()};
-    if (!start) return 0;
+    auto* start = new ThreadStart{this, PinOwnModule()};
     AddRef();
     HANDLE thread = CreateThread(nullptr, 0, &CWinHttpTask::ThreadMain, start, 0, nullptr);
     if (!thread) {

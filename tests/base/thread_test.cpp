@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -159,6 +160,54 @@ TEST(UIThreadTest, CallMessageNotSentBySendToUIThreadIsIgnored) {
     EXPECT_EQ(recorder.total, 7);
     EXPECT_EQ(SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0), 0);
     EXPECT_EQ(recorder.total, 7);
+}
+
+// A run still working when its CXThread is destroyed. The destructor must let it finish and end the
+// thread before the thread's state goes away, however long the run takes, even when the run waits in a
+// synchronous call to the thread that destroys it.
+enum class SlowWork { kWaitsOnItsOwn, kCallsTheDestroyingThread };
+
+class SlowRun : public IThreadCallback {
+public:
+    explicit SlowRun(SlowWork work) : started(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_work(work) {}
+    void OnThreadRun(void*) override {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), worker.Receive(), SYNCHRONIZE,
+                        FALSE, 0);
+        SetEvent(started.Get());
+        if (m_work == SlowWork::kWaitsOnItsOwn) {
+            ScopedHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            WaitForSingleObject(never.Get(), 500);
+        } else {
+            mf_bind_t<Recorder, Recorder*, void> mark(&Recorder::Mark, &calledOn);
+            SendToUIThread(&mark);
+        }
+        finished = true;
+    }
+    ScopedHandle started;
+    ScopedHandle worker;
+    Recorder calledOn;
+    std::atomic<bool> finished{false};
+
+private:
+    SlowWork m_work;
+};
+
+TEST(XThreadTest, DestructionJoinsARunInProgress) {
+    ASSERT_TRUE(CreateUIThreadWindow());  // this thread plays the UI thread
+    for (SlowWork work : {SlowWork::kWaitsOnItsOwn, SlowWork::kCallsTheDestroyingThread}) {
+        SCOPED_TRACE(work == SlowWork::kWaitsOnItsOwn ? "waits on its own" : "calls the destroying thread");
+        SlowRun run(work);
+        auto thread = std::make_unique<CXThread>();
+        ASSERT_TRUE(thread->Run(nullptr, &run));
+        // Not pumping here: a synchronous call from the run stays pending until the destructor takes it.
+        ASSERT_EQ(WaitForSingleObject(run.started.Get(), 5000), WAIT_OBJECT_0);
+        thread.reset();
+        EXPECT_TRUE(run.finished.load()) << "the destructor returned while the run was still working";
+        EXPECT_EQ(WaitForSingleObject(run.worker.Get(), 0), WAIT_OBJECT_0) << "the worker outlived its state";
+        if (work == SlowWork::kCallsTheDestroyingThread) {
+            EXPECT_EQ(run.calledOn.threadId, GetCurrentThreadId());
+        }
+    }
 }
 
 unsigned __stdcall FreeAndSignal(void* param) {

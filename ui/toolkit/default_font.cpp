@@ -1,6 +1,6 @@
 #include "ui/toolkit/default_font.h"
 
-#include "base/scoped.h"
+#include "base/scoped_gdi.h"
 #include "base/sysinfo.h"
 
 namespace {
@@ -32,9 +32,8 @@ CDefaultFontFace* CDefaultFontFace::Instance() { return CSingletonT<CDefaultFont
 
 CDefaultFontFace::CDefaultFontFace() {
     if (MajorVersion() >= 6) {
-        HDC screen = GetDC(nullptr);
-        EnumFontFamiliesW(screen, nullptr, CollectFace, reinterpret_cast<LPARAM>(&m_found));
-        ReleaseDC(nullptr, screen);
+        ScopedWindowDc screen(nullptr);
+        EnumFontFamiliesW(screen.Get(), nullptr, CollectFace, reinterpret_cast<LPARAM>(&m_found));
     } else {
         m_found = kSongTiFlag;
     }
@@ -48,9 +47,9 @@ std::wstring CDefaultFontFace::FaceForFlags(int found) {
 }
 
 HFONT CDefaultFontFace::GetHFont(UINT dpi) {
-    HFONT& font = m_fonts[dpi];
-    if (!font)
-        font = CreateFontW(-MulDiv(12, int(dpi), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_face.c_str());
-    return font;
+    ScopedFont& font = m_fonts[dpi];
+    if (!font.IsValid())
+        font.Reset(CreateFontW(-MulDiv(12, int(dpi), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_face.c_str()));
+    return font.Get();
 }

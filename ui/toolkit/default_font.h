@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "base/scoped_gdi.h"
 #include "base/singleton.h"
 
 // The face of the UI texts, chosen once per process from the installed fonts (the first of 微软雅黑,
@@ -30,5 +31,5 @@ private:
 
     std::wstring m_face;
     int m_found = 0;
-    std::map<UINT, HFONT> m_fonts;  // by DPI
+    std::map<UINT, ScopedFont> m_fonts;  // by DPI
 };

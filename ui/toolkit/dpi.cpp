@@ -1,5 +1,7 @@
 #include "ui/toolkit/dpi.h"
 
+#include "base/scoped_gdi.h"
+
 namespace Dpi {
 namespace {
 
@@ -27,9 +29,8 @@ bool MakeProcessAware() {
 }
 
 UINT System() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    ScopedWindowDc screen(nullptr);
+    const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
     return dpi > 0 ? UINT(dpi) : kDesign;
 }
 

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "base/scoped_gdi.h"
+
 HWND CEditEx::Create(HWND parent, const RECT* rect, const wchar_t* title, DWORD style, DWORD exStyle, UINT id) {
     WindowClassRecord& record = ClassRecord();
     record.baseClass = L"EDIT";
@@ -71,7 +73,7 @@ bool CEditEx::PaintHint() {
     GetClientRect(hwnd, &client);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    ScopedSelectObject fontSelection(dc, font);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColor = ::SetTextColor(dc, kHintColor);
     HWND parent = GetParent(hwnd);
@@ -82,7 +84,7 @@ bool CEditEx::PaintHint() {
     DrawTextW(dc, m_hint.c_str(), static_cast<int>(m_hint.size()), &client, DT_VCENTER);
     ::SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
-    SelectObject(dc, oldFont);
+    fontSelection.Undo();
     EndPaint(hwnd, &ps);
     return true;
 }

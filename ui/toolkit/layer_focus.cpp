@@ -300,19 +300,17 @@ void CLayerWindowBase::InvalidateFocusMark(ILayerControl* control) {
 // White where the mark would stand on the blue title band (or anything dark), else the skin's blue,
 // judged from the window's last picture at the middle of the mark's four edges.
 COLORREF CLayerWindowBase::FocusMarkColor(const RECT& outer) {
-    HDC dc = m_surface ? CreateCompatibleDC(nullptr) : nullptr;
-    if (!dc) return kAccent;
-    HGDIOBJ old = SelectObject(dc, m_surface);
+    ScopedMemoryDc dc(m_surface.IsValid() ? CreateCompatibleDC(nullptr) : nullptr);
+    if (!dc.IsValid()) return kAccent;
+    ScopedSelectObject selection(dc.Get(), m_surface.Get());
     const POINT centre = Centre(outer);
     const POINT samples[] = {
         {outer.left, centre.y}, {outer.right - 1, centre.y}, {centre.x, outer.top}, {centre.x, outer.bottom - 1}};
     int dark = 0;
     for (const POINT& p : samples) {
-        COLORREF c = GetPixel(dc, p.x, p.y);
+        COLORREF c = GetPixel(dc.Get(), p.x, p.y);
         if (c != CLR_INVALID && IsDark(c)) ++dark;
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     return dark > 2 ? kOnAccent : kAccent;
 }
 

@@ -26,27 +26,17 @@ SIZE ClientSize(HWND hwnd) {
 // A memory DC compatible with the screen with `bitmap` selected for its lifetime.
 class SurfaceDC {
 public:
-    explicit SurfaceDC(HBITMAP bitmap) {
-        m_screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(m_screen);
-        m_old = m_dc ? SelectObject(m_dc, bitmap) : nullptr;
-    }
-    ~SurfaceDC() {
-        if (m_dc) {
-            SelectObject(m_dc, m_old);
-            DeleteDC(m_dc);
-        }
-        ReleaseDC(nullptr, m_screen);
-    }
+    explicit SurfaceDC(const ScopedBitmap& bitmap)
+        : m_screen(nullptr), m_dc(CreateCompatibleDC(m_screen.Get())), m_selection(m_dc.Get(), bitmap.Get()) {}
     SurfaceDC(const SurfaceDC&) = delete;
     SurfaceDC& operator=(const SurfaceDC&) = delete;
-    HDC Get() const { return m_dc; }
-    HDC Screen() const { return m_screen; }
+    HDC Get() const { return m_dc.Get(); }
+    HDC Screen() const { return m_screen.Get(); }
 
 private:
-    HDC m_screen = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
+    ScopedWindowDc m_screen;
+    ScopedMemoryDc m_dc;
+    ScopedSelectObject m_selection;  // last: undone before the DC goes
 };
 
 struct ChildRescale {
@@ -91,11 +81,7 @@ void PushLayer(HWND hwnd, HDC screen, POINT position, SIZE size, HDC surface, PO
 
 CLayerWindowBase::CLayerWindowBase(DWORD exStyle) : m_exStyle(exStyle), m_root(new CLayerControlRootView) {}
 
-CLayerWindowBase::~CLayerWindowBase() {
-    m_root.reset();
-    if (m_background) DeleteObject(m_background);
-    if (m_surface) DeleteObject(m_surface);
-}
+CLayerWindowBase::~CLayerWindowBase() { m_root.reset(); }
 
 HWND CLayerWindowBase::CreateLayerWindow(WindowClassRecord& record, HWND parent, const RECT* rect) {
     return CreateWithClass(record, kStyle, m_exStyle, parent, rect);
@@ -290,11 +276,9 @@ bool CLayerWindowBase::EnsureSurface(bool* fresh) {
     *fresh = false;
     SIZE client = ClientSize(Handle());
     SIZE size;
-    if (m_surface && (!BitmapSize(m_surface, &size) || size.cx != client.cx || size.cy != client.cy)) {
-        DeleteObject(m_surface);
-        m_surface = nullptr;
-    }
-    if (m_surface) return true;
+    if (m_surface.IsValid() && (!BitmapSize(m_surface.Get(), &size) || size.cx != client.cx || size.cy != client.cy))
+        m_surface.Reset();
+    if (m_surface.IsValid()) return true;
     if (client.cx <= 0 || client.cy <= 0) return false;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -304,35 +288,32 @@ bool CLayerWindowBase::EnsureSurface(bool* fresh) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    m_surface = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    *fresh = m_surface != nullptr;
-    return m_surface != nullptr;
+    m_surface.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    *fresh = m_surface.IsValid();
+    return m_surface.IsValid();
 }
 
 void CLayerWindowBase::Render(HDC dc) {
     RECT client = {};
     GetClientRect(Handle(), &client);
     SIZE size;
-    if (m_background && (!BitmapSize(m_background, &size) || size.cx != client.right || size.cy != client.bottom)) {
-        DeleteObject(m_background);
-        m_background = nullptr;
-    }
-    if (!m_background) {
-        m_background = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    if (m_background.IsValid() &&
+        (!BitmapSize(m_background.Get(), &size) || size.cx != client.right || size.cy != client.bottom))
+        m_background.Reset();
+    if (!m_background.IsValid()) {
+        m_background.Reset(CreateCompatibleBitmap(dc, client.right, client.bottom));
         m_backgroundStale = TRUE;
     }
-    if (m_background) {
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(memory, m_background);
+    if (m_background.IsValid()) {
+        ScopedMemoryDc memory(CreateCompatibleDC(dc));
+        ScopedSelectObject selection(memory.Get(), m_background.Get());
         if (m_backgroundStale) {
-            int saved = SaveDC(memory);
-            DrawLayerBackground(memory, client);
-            RestoreDC(memory, saved);
+            int saved = SaveDC(memory.Get());
+            DrawLayerBackground(memory.Get(), client);
+            RestoreDC(memory.Get(), saved);
             m_backgroundStale = FALSE;
         }
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
     }
     OnLayerPrePaint(dc, client);
     DrawLayerControls(dc, client);
@@ -365,7 +346,7 @@ void CLayerWindowBase::OnPrintClient(HDC target) {
     SIZE size;
     SIZE client = ClientSize(Handle());
     // The back buffer as it is; a window never painted yet is rendered first.
-    if (!m_surface || !BitmapSize(m_surface, &size) || size.cx != client.cx || size.cy != client.cy) {
+    if (!m_surface.IsValid() || !BitmapSize(m_surface.Get(), &size) || size.cx != client.cx || size.cy != client.cy) {
         OnPaint(target);
         return;
     }

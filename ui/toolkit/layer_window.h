@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_gdi.h"
 #include "ui/toolkit/accessible.h"
 #include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/dpi.h"
@@ -150,8 +151,8 @@ private:
 
     DWORD m_exStyle;
     BOOL m_showFrames = FALSE;
-    HBITMAP m_surface = nullptr;
-    HBITMAP m_background = nullptr;
+    ScopedBitmap m_surface;
+    ScopedBitmap m_background;
     BOOL m_backgroundStale = TRUE;
     int m_constantAlpha = 255;
     BOOL m_mouseOutside = TRUE;

@@ -1,5 +1,6 @@
 #include "ui/toolkit/skin_resources.h"
 
+#include "base/scoped_gdi.h"
 #include "base/singleton.h"
 #include "ui/toolkit/default_font.h"
 #include "ui/toolkit/dpi.h"
@@ -32,11 +33,9 @@ Gdiplus::Font* GdiDefaultFont(Gdiplus::REAL sizePx, int style) {
     logFont.lfItalic = (style & Gdiplus::FontStyleItalic) ? TRUE : FALSE;
     logFont.lfUnderline = (style & Gdiplus::FontStyleUnderline) ? TRUE : FALSE;
     logFont.lfStrikeOut = (style & Gdiplus::FontStyleStrikeout) ? TRUE : FALSE;
-    HDC screen = GetDC(nullptr);
-    if (!screen) return nullptr;
-    Gdiplus::Font* font = KeepIfOk(new Gdiplus::Font(screen, &logFont));
-    ReleaseDC(nullptr, screen);
-    return font;
+    ScopedWindowDc screen(nullptr);
+    if (!screen.Get()) return nullptr;
+    return KeepIfOk(new Gdiplus::Font(screen.Get(), &logFont));
 }
 
 // The face asked for; without it (none of the preferred faces installed, no substitute for them) the

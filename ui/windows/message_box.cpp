@@ -52,10 +52,7 @@ int ShowMessageBox(const std::wstring& text, UINT type) {
 CMessageBox::CMessageBox(const std::wstring& text, UINT type)
     : m_root(new CLayerControlRootView), m_type(static_cast<int>(type & 0xF)), m_text(text) {}
 
-CMessageBox::~CMessageBox() {
-    m_root.reset();
-    ReleaseSurface();
-}
+CMessageBox::~CMessageBox() { m_root.reset(); }
 
 int CMessageBox::DoModal() {
     INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialogId), GetActiveWindow(),
@@ -84,13 +81,13 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(m_hwnd, &paint);
-            if (m_surfaceDc) BitBlt(dc, 0, 0, m_size.cx, m_size.cy, m_surfaceDc, 0, 0, SRCCOPY);
+            if (m_surfaceDc.IsValid()) BitBlt(dc, 0, 0, m_size.cx, m_size.cy, m_surfaceDc.Get(), 0, 0, SRCCOPY);
             EndPaint(m_hwnd, &paint);
             return TRUE;
         }
         case WM_PRINTCLIENT:
-            if (m_surfaceDc)
-                BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, m_size.cx, m_size.cy, m_surfaceDc, 0, 0, SRCCOPY);
+            if (m_surfaceDc.IsValid())
+                BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, m_size.cx, m_size.cy, m_surfaceDc.Get(), 0, 0, SRCCOPY);
             return TRUE;
         case WM_ERASEBKGND:
             SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 1);
@@ -238,10 +235,10 @@ LRESULT CMessageBox::SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 // The box is small: every change redraws the whole tree into the surface at once.
 void CMessageBox::InvalidateLayer(RECT* heapRect, BOOL) {
     delete heapRect;
-    if (!m_surfaceDc) return;
+    if (!m_surfaceDc.IsValid()) return;
     RECT client = {0, 0, m_size.cx, m_size.cy};
-    FillRect(m_surfaceDc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    m_root->Draw(m_surfaceDc);
+    FillRect(m_surfaceDc.Get(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    m_root->Draw(m_surfaceDc.Get());
     InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
@@ -251,28 +248,20 @@ void CMessageBox::OnAccessibleEvent(DWORD event, ILayerControl* control) {
 
 bool CMessageBox::MakeSurface() {
     ReleaseSurface();
-    HDC dialogDc = GetDC(m_hwnd);
-    if (!dialogDc) return false;
-    m_surfaceDc = CreateCompatibleDC(dialogDc);
-    m_surface = CreateCompatibleBitmap(dialogDc, m_size.cx, m_size.cy);
-    ReleaseDC(m_hwnd, dialogDc);
-    if (!m_surfaceDc || !m_surface) {
+    ScopedWindowDc dialogDc(m_hwnd);
+    if (!dialogDc.Get()) return false;
+    m_surfaceDc.Reset(CreateCompatibleDC(dialogDc.Get()));
+    m_surface.Reset(CreateCompatibleBitmap(dialogDc.Get(), m_size.cx, m_size.cy));
+    if (!m_surfaceDc.IsValid() || !m_surface.IsValid()) {
         ReleaseSurface();
         return false;
     }
-    m_oldSurface = SelectObject(m_surfaceDc, m_surface);
+    m_surfaceSelection = ScopedSelectObject(m_surfaceDc.Get(), m_surface.Get());
     return true;
 }
 
 void CMessageBox::ReleaseSurface() {
-    if (m_surfaceDc) {
-        if (m_oldSurface) SelectObject(m_surfaceDc, m_oldSurface);
-        DeleteDC(m_surfaceDc);
-        m_surfaceDc = nullptr;
-        m_oldSurface = nullptr;
-    }
-    if (m_surface) {
-        DeleteObject(m_surface);
-        m_surface = nullptr;
-    }
+    m_surfaceSelection.Undo();
+    m_surfaceDc.Reset();
+    m_surface.Reset();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/scoped_gdi.h"
 #include "ui/toolkit/accessible.h"
 #include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/layer_host.h"
@@ -64,9 +65,10 @@ private:
 
     HWND m_hwnd = nullptr;
     std::unique_ptr<CLayerControlRootView> m_root;
-    HDC m_surfaceDc = nullptr;
-    HBITMAP m_surface = nullptr;
-    HGDIOBJ m_oldSurface = nullptr;
+    // The picture the dialog shows: both valid or both invalid, the bitmap selected into the DC.
+    ScopedMemoryDc m_surfaceDc;
+    ScopedBitmap m_surface;
+    ScopedSelectObject m_surfaceSelection;  // after both: undone before either goes
     BOOL m_mouseOutside = TRUE;
     UINT m_dpi = 96;
     SIZE m_size = {kWidth, kHeight};  // at m_dpi

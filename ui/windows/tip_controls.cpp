@@ -1,5 +1,6 @@
 #include "ui/windows/tip_controls.h"
 
+#include "base/scoped_gdi.h"
 #include "ui/toolkit/default_font.h"
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/edit_ex.h"
@@ -81,14 +82,12 @@ void CentreEditLine(CEditEx* edit, const RECT& designArea) {
     const RECT area = Dpi::ScaleRect(designArea, Dpi::ForWindow(GetParent(hwnd)));
     const int areaHeight = area.bottom - area.top;
     int lineHeight = areaHeight;
-    if (HDC dc = GetDC(hwnd)) {
-        auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    ScopedWindowDc dc(hwnd);
+    if (dc.Get()) {
+        ScopedSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
         TEXTMETRICW metrics = {};
-        if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0 && metrics.tmHeight < areaHeight)
+        if (GetTextMetricsW(dc.Get(), &metrics) && metrics.tmHeight > 0 && metrics.tmHeight < areaHeight)
             lineHeight = metrics.tmHeight;
-        if (old) SelectObject(dc, old);
-        ReleaseDC(hwnd, dc);
     }
     MoveWindow(hwnd, area.left, area.top + (areaHeight - lineHeight) / 2, area.right - area.left, lineHeight, FALSE);
 }
