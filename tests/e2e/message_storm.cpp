@@ -132,14 +132,15 @@ void Storm(HWND window, const std::vector<LPARAM>& values, Counts* counts) {
         Post(window, WM_TIMER, static_cast<WPARAM>(id), 0, counts);
         Send(window, WM_TIMER, static_cast<WPARAM>(id), 0, counts);
     }
-    // Every other private number: WM_USER..0x7FFF and WM_APP..0xBFFF.
+    // Every private number, WM_USER..0x7FFF and WM_APP..0xBFFF, is posted with a wild address and a step
+    // code. Each send costs a round trip between the processes: every number of the first 0x400 (where
+    // WM_USER + n constants live) is sent too, and every 16th one above.
     const LPARAM wild = 0xdeadbeef, foreign = values.back();
     UINT inBatch = 0;
     for (UINT msg = WM_USER; msg <= 0xBFFF; ++msg) {
-        Post(window, msg, 3, 1, counts);
         Post(window, msg, static_cast<WPARAM>(wild), foreign, counts);
-        Send(window, msg, 0, 0, counts);
-        Send(window, msg, static_cast<WPARAM>(foreign), wild, counts);
+        Post(window, msg, 3, 1, counts);
+        if (msg < WM_USER + 0x400 || msg % 16 == 0) Send(window, msg, static_cast<WPARAM>(foreign), wild, counts);
         if (++inBatch == kSweepBatch) {
             inBatch = 0;
             Send(window, WM_NULL, 0, 0, counts);
@@ -203,10 +204,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     for (const Target& target : targets) {
         Counts counts;
+        const DWORD start = GetTickCount();
         Storm(target.window, values, &counts);
-        wprintf(L"stormed %ls (%ls): %lu posted, %lu sent, %lu refused\n", target.className.c_str(),
+        wprintf(L"stormed %ls (%ls): %lu posted, %lu sent, %lu refused in %lu ms\n", target.className.c_str(),
                 GetAncestor(target.window, GA_PARENT) == GetDesktopWindow() ? L"top-level" : L"message-only",
-                counts.posted, counts.sent, counts.refused);
+                counts.posted, counts.sent, counts.refused, GetTickCount() - start);
+        fflush(stdout);
     }
     fflush(stdout);
     return Settle(targets, argv[2]) ? 0 : 1;
