@@ -30,6 +30,7 @@ const wchar_t* const kPlatformClasses[] = {L"tooltips_class32", L"IME", L"OleMai
 struct Target {
     HWND window;
     std::wstring className;
+    bool messageOnly;
 };
 
 std::wstring ClassOf(HWND window) {
@@ -192,7 +193,7 @@ int wmain(int argc, wchar_t** argv) {
             wprintf(L"left out (platform class): %ls\n", name.c_str());
             continue;
         }
-        targets.push_back({window, name});
+        targets.push_back({window, name, GetAncestor(window, GA_PARENT) != GetDesktopWindow()});
     }
     for (int i = 2; i < argc; ++i) {
         bool found = false;
@@ -207,8 +208,8 @@ int wmain(int argc, wchar_t** argv) {
         const DWORD start = GetTickCount();
         Storm(target.window, values, &counts);
         wprintf(L"stormed %ls (%ls): %lu posted, %lu sent, %lu refused in %lu ms\n", target.className.c_str(),
-                GetAncestor(target.window, GA_PARENT) == GetDesktopWindow() ? L"top-level" : L"message-only",
-                counts.posted, counts.sent, counts.refused, GetTickCount() - start);
+                target.messageOnly ? L"message-only" : L"top-level", counts.posted, counts.sent, counts.refused,
+                GetTickCount() - start);
         fflush(stdout);
     }
     fflush(stdout);
