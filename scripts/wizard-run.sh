@@ -29,6 +29,10 @@
 #                 chosen with arrows, reasons ticked, the product gone
 #   screen-reader the wizard read and driven through MSAA from another process
 #                 (msaa_probe.exe in <bin dir>): every window's elements, each button pressed by its name
+#   hostile-messages  another program (message_storm.exe in <bin dir>) posts and sends every private
+#                 message number with hostile parameters to each window of the uninstaller, at the main
+#                 window and at the leaving-reason window: the same window stays, nothing is removed,
+#                 and the user's close ends the program with the product kept
 #   dpi144        the whole wizard on a 144-DPI screen (LogPixels of the prefix's user, put back after):
 #                 every window 1.5 times its size, controls at 1.5 times their places, pictures rendered
 #                 for the scale (compared with the SVG rendered at 1.5), texts 1.5 times as tall
@@ -268,6 +272,44 @@ run_still_pointer() {
   done
   ok "six clicks without motion where the main window opened under the pointer, each counted"
   ok "取消卸载 in the leaving-reason window ends the program with the product kept"
+}
+
+# Runs message_storm.exe against the running uninstaller; it ends once the wizard handled it all.
+storm() {
+  local out rc=0
+  out=$("$root/scripts/wine-run.sh" "$bin/message_storm.exe" Uninstall.exe OrbWallPaperSetupMainWnd \
+    KorvelUIThreadCallWnd 2>&1) || rc=$?
+  sed 's/^/  storm: /' <<<"$out" | tr -d '\r'
+  [ "$rc" -eq 0 ] || fail "the wizard did not come through the message storm ($1, exit code $rc)"
+}
+# The wizard after a storm: still one uninstaller, the window <id> of <W> x <H> still the one shown,
+# nothing started.
+unmoved() {
+  [ "$(uninstallers)" -eq 1 ] || fail "$4: $(uninstallers) uninstallers run"
+  [ "$(window_sized "$2" "$3" 10)" = "$1" ] || fail "$4: the window of $2 x $3 is gone or another"
+  log_has "start uninstall thread" && fail "$4: the storm started the engine"
+  [ -f "$install_unix/qalmex.exe" ] || fail "$4: the storm removed the product"
+  return 0
+}
+
+run_hostile_messages() {
+  install_product
+  start_wizard
+  use_window 542 468 "main window" 60
+  storm "main window"
+  unmoved "$win" 542 468 "main window"
+  ok "every private message, posted and sent with hostile parameters to each window: the main window stays"
+  drive click "$win" 368 435  # "继续卸载"
+  use_window 542 378 "leaving-reason window"
+  storm "leaving-reason window"
+  unmoved "$win" 542 378 "leaving-reason window"
+  ok "the same at the leaving-reason window: it stays and no removal starts"
+  drive click "$win" 340 323  # "取消卸载"
+  wait_no_uninstaller
+  log_has "CMainWnd::OnClose finish" || fail "no close in the log"
+  log_has "start uninstall thread" && fail "the engine started"
+  [ -f "$install_unix/qalmex.exe" ] || fail "the product is gone"
+  ok "取消卸载 after the storms ends the program with the product kept"
 }
 
 # "解决问题" with the advertisement remedy: its registry values, and the product stays.
@@ -964,6 +1006,7 @@ for run in "${runs[@]}"; do
     keyboard) run_keyboard ;;
     screen-reader) run_screen_reader ;;
     dpi144) run_dpi144 ;;
+    hostile-messages) run_hostile_messages ;;
     *) fail "unknown run $run" ;;
   esac
 done

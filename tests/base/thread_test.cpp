@@ -150,15 +150,15 @@ TEST(UIThreadTest, CallsFromAWorkerRunOnTheWindowThread) {
 // whether it names a real call or not; the same call sent properly still runs, once.
 TEST(UIThreadTest, CallMessageNotSentBySendToUIThreadIsIgnored) {
     ASSERT_TRUE(CreateUIThreadWindow());
-    HWND window = FindWindowW(L"KorvelUIThreadCallWnd", nullptr);
+    HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"KorvelUIThreadCallWnd", nullptr);
     ASSERT_NE(window, nullptr);
     Recorder recorder;
     mf_bind_t_1<Recorder, Recorder*, void, int> add(&Recorder::Add, &recorder, 7);
-    EXPECT_EQ(SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0), 0);
+    SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0);
     EXPECT_EQ(recorder.total, 0);
     SendToUIThread(&add);  // on the window's own thread: runs at once
     EXPECT_EQ(recorder.total, 7);
-    EXPECT_EQ(SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0), 0);
+    SendMessageW(window, kUIThreadCallMessage, reinterpret_cast<WPARAM>(&add), 0);
     EXPECT_EQ(recorder.total, 7);
 }
 
@@ -228,3 +228,33 @@ TEST(SimpleThreadTest, StartRecordsTheIdAndRunsDetached) {
 }
 
 }  // namespace
+
+// Another program can find the call window (by its class) and send it the call message with an address:
+// the window is message-only, and whatever the message carries, it runs only what this process queued.
+TEST(UIThreadTest, TheCallWindowIsMessageOnlyAndRunsNothingTheMessageNames) {
+    ASSERT_TRUE(CreateUIThreadWindow());
+    HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"KorvelUIThreadCallWnd", nullptr);
+    EXPECT_TRUE(window != nullptr) << "the call window is not message-only";
+    if (!window) window = FindWindowW(L"KorvelUIThreadCallWnd", nullptr);
+    ASSERT_TRUE(window != nullptr);
+    Recorder recorder;
+    mf_bind_t<Recorder, Recorder*, void> mark(&Recorder::Mark, &recorder);
+    std::atomic<bool> finished{false};
+    std::thread other([&] {
+        const LPARAM values[] = {0, 1, 3, 0xdeadbeef, reinterpret_cast<LPARAM>(&mark)};
+        for (LPARAM wParam : values)
+            for (LPARAM lParam : values) {
+                DWORD_PTR answer = 0;
+                SendMessageTimeoutW(window, kUIThreadCallMessage, static_cast<WPARAM>(wParam), lParam, SMTO_BLOCK, 2000,
+                                    &answer);
+            }
+        finished = true;
+    });
+    MSG msg;
+    for (int i = 0; i < 5000 && !finished; ++i) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(1);
+    }
+    other.join();
+    EXPECT_EQ(recorder.threadId, 0u) << "the call named by the message ran";
+}

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/scoped_gdi.h"
+#include "ui/toolkit/layer_window.h"
 
 HWND CEditEx::Create(HWND parent, const RECT* rect, const wchar_t* title, DWORD style, DWORD exStyle, UINT id) {
     WindowClassRecord& record = ClassRecord();
@@ -30,8 +31,8 @@ bool CEditEx::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         case WM_KEYDOWN:
             // Tab and Esc belong to the window: the focus goes on through its controls, Esc closes.
             if (wParam != VK_TAB && wParam != VK_ESCAPE) return false;
-            if (HWND parent = GetParent(hwnd))
-                SendMessageW(parent, WM_LAYER_KEYNAV, wParam, reinterpret_cast<LPARAM>(hwnd));
+            if (CLayerWindowBase* parent = CLayerWindowBase::FromHandle(GetParent(hwnd)))
+                parent->OnNativeKey(static_cast<UINT>(wParam), hwnd);
             result = 0;
             return true;
         case WM_CHAR: {

@@ -10,7 +10,7 @@ constexpr UINT WM_EDIT_CHAR = 0x2B10;
 
 // A native edit box (a superclass of "EDIT") that shows a grey hint while it is empty, swallows Enter,
 // hides itself when it loses the focus while empty, and tells its parent about every typed character.
-// Tab, Shift+Tab and Esc go to the parent (WM_LAYER_KEYNAV), so a toolkit window's focus order goes on.
+// Tab, Shift+Tab and Esc go to the parent (a call on its toolkit window), so a toolkit window's focus order goes on.
 class CEditEx : public CWindowImplT<CEditEx> {
 public:
     static constexpr DWORD kDefaultStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x56000000

@@ -65,9 +65,9 @@ BOOL CLayerControlBase::HitTest(int x, int y) {
 
 void CLayerControlBase::Invalidate(const RECT* rect) {
     if (!m_host) return;
-    RECT* heapRect = new RECT(rect ? *rect : m_rect);
-    LocalToWindowRect(heapRect);
-    m_host->InvalidateLayer(heapRect, FALSE);
+    RECT windowRect = rect ? *rect : m_rect;
+    LocalToWindowRect(&windowRect);
+    m_host->InvalidateLayer(&windowRect, FALSE);
 }
 
 void CLayerControlBase::MoveTo(int x, int y, BOOL redraw) {

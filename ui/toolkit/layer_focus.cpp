@@ -191,8 +191,8 @@ bool CLayerWindowBase::OnKey(UINT vk) {
                 ActivateControl(cancel);
                 return true;
             }
-            if (m_focusChain && IsWindowVisible(m_focusChain)) {
-                SendMessageW(m_focusChain, WM_LAYER_KEYNAV, VK_ESCAPE, 0);
+            if (CLayerWindowBase* next = ChainedWindow()) {
+                next->OnNativeKey(VK_ESCAPE, nullptr);
                 return true;
             }
             return false;
@@ -217,9 +217,9 @@ void CLayerWindowBase::MoveFocus(int step) {
         index = step > 0 ? 0 : static_cast<int>(stops.size()) - 1;
     }
     if (index < 0 || index >= static_cast<int>(stops.size())) {
-        if (m_focusChain && IsWindowVisible(m_focusChain)) {
+        if (CLayerWindowBase* next = ChainedWindow()) {
             SetFocusedControl(nullptr);
-            SendMessageW(m_focusChain, WM_LAYER_FOCUSENTER, step > 0 ? 0 : 1, 0);
+            next->EnterFocus(step < 0);
             return;
         }
         if (stops.empty()) return;
@@ -280,6 +280,12 @@ void CLayerWindowBase::EnterFocus(bool last) {
     SetFocusedControl(last ? stops.back() : stops.front());
 }
 
+// The visible window chained after this one, when it is a toolkit window of this thread.
+CLayerWindowBase* CLayerWindowBase::ChainedWindow() {
+    if (!m_focusChain || !IsWindowVisible(m_focusChain)) return nullptr;
+    return FromHandle(m_focusChain);
+}
+
 // A key an edit box handed over: the focus continues from the stop of that edit box.
 void CLayerWindowBase::OnNativeKey(UINT vk, HWND native) {
     for (ILayerControl* stop : FocusStops())
@@ -294,7 +300,9 @@ RECT CLayerWindowBase::FocusMarkRect(ILayerControl* control) {
 }
 
 void CLayerWindowBase::InvalidateFocusMark(ILayerControl* control) {
-    if (control) InvalidateLayer(new RECT(FocusMarkRect(control)), FALSE);
+    if (!control) return;
+    const RECT mark = FocusMarkRect(control);
+    InvalidateLayer(&mark, FALSE);
 }
 
 // White where the mark would stand on the blue title band (or anything dark), else the skin's blue,

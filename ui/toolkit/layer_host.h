@@ -4,16 +4,11 @@
 #include <string>
 
 // Private messages of the toolkit's windows.
-constexpr UINT WM_LAYER_INVALIDATE =
-    0x3400;  // lParam: heap RECT* (client coordinates) or 0 for all; freed by the handler
+// A bare wake-up for the repaint that InvalidateLayer keeps pending in the window itself; one that finds
+// nothing pending (another program's) is ignored.
+constexpr UINT WM_LAYER_INVALIDATE = 0x3400;
 constexpr UINT WM_LAYER_CAPTIONPRESS = 0x3401;  // wParam 0 left, 1 right button went down on a dragging area
 constexpr UINT WM_LAYER_ANIMATIONEND = 0x3402;  // wParam the id of an animation that stopped at its last frame
-// Sent by a native child (an edit box) to its toolkit window for the keys the window handles: wParam the
-// virtual key (VK_TAB, VK_ESCAPE), lParam the child's window.
-constexpr UINT WM_LAYER_KEYNAV = 0x3403;
-// Sent to a toolkit window that the keyboard focus enters from its focus chain: wParam 0 at its first
-// focus stop (Tab), 1 at its last (Shift+Tab).
-constexpr UINT WM_LAYER_FOCUSENTER = 0x3404;
 
 class ILayerControl;
 
@@ -30,8 +25,9 @@ public:
     virtual BOOL KillLayerTimer(UINT id) = 0;
     virtual BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     virtual LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
-    // Takes ownership of `heapRect` (allocated with new; null: the whole window). The repaint is posted.
-    virtual void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) = 0;
+    // Asks for a repaint of `rect` (client coordinates; null: the whole window). Requests made before the
+    // repaint merge into one; the repaint is posted, never drawn inside the request.
+    virtual void InvalidateLayer(const RECT* rect, BOOL redrawBackground) = 0;
     // A control's state or value changed (a WinEvent such as EVENT_OBJECT_STATECHANGE): the window tells
     // its screen-reader clients. Hosts without an accessible object ignore it.
     virtual void OnAccessibleEvent(DWORD event, ILayerControl* control) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/toolkit/base_wnd.h"
 #include "ui/toolkit/layer_window.h"
+#include "ui/toolkit/wizard_step.h"
 
 // A toolkit window shown and hidden as a wizard step: created on first show, placed by the window itself
 // (over its anchor window) in OnInitLayer or ShowWnd, reporting to its notify window with WM_WIZARD_STEP.
@@ -21,10 +22,9 @@ public:
     }
 
 protected:
-    // Reports the step to the notify window (lParam 0 ends the program, non-zero goes on).
-    void NotifyStep(WPARAM step, LPARAM argument) {
-        if (m_notifyWnd) PostMessageW(m_notifyWnd, WM_WIZARD_STEP, step, argument);
-    }
+    // Reports the step to the notify window (argument 0 ends the program, non-zero goes on). The report
+    // waits in this process; the message posted only wakes the notify window (ui/toolkit/wizard_step.h).
+    void NotifyStep(WPARAM step, LPARAM argument) { WizardSteps::Post(m_notifyWnd, step, argument); }
 
     HWND m_notifyWnd = nullptr;
     HWND m_anchorWnd = nullptr;

@@ -131,6 +131,9 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
                 m_accessible.OnEventTimer(this);
                 return true;
             }
+            // Only a timer this window runs ticks its controls: a WM_TIMER of another id (another program's)
+            // is dropped.
+            if (wParam > UINT_MAX || m_timers.find(static_cast<UINT>(wParam)) == m_timers.end()) return true;
             m_root->OnTimer(static_cast<UINT>(wParam));
             OnLayerTimer(static_cast<UINT>(wParam));
             return true;
@@ -178,18 +181,12 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             OnLayerRButtonUp(flags, x, y);
             return true;
         case WM_LAYER_INVALIDATE:
-            OnLayerInvalidate(reinterpret_cast<RECT*>(lParam));
+            OnLayerInvalidate();
             return true;
         case WM_KEYDOWN:
             // An auto-repeated Space or Enter would click again and again; Tab and arrows may repeat.
             if ((lParam & (1 << 30)) && (wParam == VK_SPACE || wParam == VK_RETURN)) return true;
             return OnKey(static_cast<UINT>(wParam));
-        case WM_LAYER_KEYNAV:
-            OnNativeKey(static_cast<UINT>(wParam), reinterpret_cast<HWND>(lParam));
-            return true;
-        case WM_LAYER_FOCUSENTER:
-            EnterFocus(wParam != 0);
-            return true;
         case WM_PARENTNOTIFY:
             // A press in an edit box ends keyboard use as a press on the window does.
             if (LOWORD(wParam) == WM_LBUTTONDOWN) SetFocusedControl(nullptr);
@@ -198,10 +195,7 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return true;
         case WM_THEMECHANGED:
-            if (IsLayered()) {
-                m_backgroundStale = TRUE;
-                PostMessageW(hwnd, WM_LAYER_INVALIDATE, 0, 0);
-            }
+            if (IsLayered()) InvalidateLayer(nullptr, TRUE);
             return false;
         default:
             return false;
@@ -354,10 +348,11 @@ void CLayerWindowBase::OnPrintClient(HDC target) {
     BitBlt(target, 0, 0, client.cx, client.cy, surface.Get(), 0, 0, SRCCOPY);
 }
 
-void CLayerWindowBase::OnLayerInvalidate(RECT* posted) {
-    std::unique_ptr<RECT> owned(posted);
-    if (IsLayered()) MergePendingInvalidations(&owned);
-    RECT* rect = owned.get();
+void CLayerWindowBase::OnLayerInvalidate() {
+    if (!m_repaint.pending) return;  // served already, or a message this window never asked for
+    RECT asked = m_repaint.rect;
+    RECT* rect = m_repaint.whole ? nullptr : &asked;
+    m_repaint = PendingRepaint();
     const RECT staleMark = StaleFocusMark();
     if (rect && !IsRectEmpty(&staleMark)) UnionRect(rect, rect, &staleMark);
     if (!IsLayered()) {
@@ -387,21 +382,6 @@ void CLayerWindowBase::OnLayerInvalidate(RECT* posted) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(m_constantAlpha), AC_SRC_ALPHA};
     PushLayer(Handle(), surface.Screen(), position, size, surface.Get(), source, blend,
               (rect && !fresh) ? rect : nullptr);
-}
-
-// Every render pushes the whole surface to the screen, which costs as much as a large part of the
-// render itself: requests still queued join this one (their changes are in the tree already), so a new
-// window, asked for its picture at WM_CREATE and again at WM_SIZE, is rendered and pushed once.
-void CLayerWindowBase::MergePendingInvalidations(std::unique_ptr<RECT>* rect) {
-    MSG msg;
-    while (PeekMessageW(&msg, Handle(), WM_LAYER_INVALIDATE, WM_LAYER_INVALIDATE, PM_REMOVE | PM_NOYIELD)) {
-        std::unique_ptr<RECT> more(reinterpret_cast<RECT*>(msg.lParam));
-        if (!*rect) continue;  // the whole window already
-        if (more)
-            UnionRect(rect->get(), rect->get(), more.get());
-        else
-            rect->reset();
-    }
 }
 
 void CLayerWindowBase::DrawLayerBackground(HDC hdc, const RECT& client) {
@@ -442,11 +422,22 @@ LRESULT CLayerWindowBase::SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lPara
     return SendMessageW(Handle(), msg, wParam, lParam);
 }
 
-void CLayerWindowBase::InvalidateLayer(RECT* heapRect, BOOL redrawBackground) {
+// Every render pushes the whole surface to the screen, which costs as much as a large part of the
+// render itself: requests made before the repaint join it in place, so a new window, asked for its
+// picture at WM_CREATE and again at WM_SIZE, is rendered and pushed once. Only the first request posts.
+void CLayerWindowBase::InvalidateLayer(const RECT* rect, BOOL redrawBackground) {
     // A pending request for the background is kept until the paint that serves it.
     if (redrawBackground) m_backgroundStale = TRUE;
-    if (!IsAlive() || !PostMessageW(Handle(), WM_LAYER_INVALIDATE, 0, reinterpret_cast<LPARAM>(heapRect)))
-        delete heapRect;
+    if (!IsAlive()) return;
+    if (!rect)
+        m_repaint.whole = true;
+    else if (!m_repaint.pending)
+        m_repaint.rect = *rect;
+    else
+        UnionRect(&m_repaint.rect, &m_repaint.rect, rect);
+    if (m_repaint.pending) return;
+    m_repaint.pending = PostMessageW(Handle(), WM_LAYER_INVALIDATE, 0, 0) != FALSE;
+    if (!m_repaint.pending) m_repaint = PendingRepaint();
 }
 
 void CLayerWindowBase::OnAccessibleEvent(DWORD event, ILayerControl* control) {

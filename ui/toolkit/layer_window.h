@@ -36,7 +36,7 @@ public:
     BOOL KillLayerTimer(UINT id) override;
     BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+    void InvalidateLayer(const RECT* rect, BOOL redrawBackground) override;
     void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
     UINT GetDpi() override { return m_dpi; }
 
@@ -80,6 +80,15 @@ public:
     // Tab past this window's last stop continues in `next` (an owned form over it), Shift+Tab before
     // the first at its last; Esc without a cancel control goes to `next` too.
     void ChainFocus(HWND next) { m_focusChain = next; }
+    // A key a native child (an edit box) hands over (VK_TAB, VK_ESCAPE): the focus continues from the
+    // stop of `native` (null: from where it is).
+    void OnNativeKey(UINT vk, HWND native);
+    // The keyboard focus enters from the window chained before: at the first stop, or the last.
+    void EnterFocus(bool last);
+    // The toolkit window of `hwnd` on the calling thread, else null.
+    static CLayerWindowBase* FromHandle(HWND hwnd) {
+        return dynamic_cast<CLayerWindowBase*>(CWindowImplBase::FromHandle(hwnd));
+    }
 
     static constexpr int kRowTolerance = 10;
 
@@ -120,8 +129,8 @@ private:
     void OnPaint(HDC target);
     void OnPrintClient(HDC target);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void OnLayerInvalidate(RECT* posted);
-    void MergePendingInvalidations(std::unique_ptr<RECT>* rect);
+    // Serves the pending repaint, if any (WM_LAYER_INVALIDATE).
+    void OnLayerInvalidate();
     void RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateCaptionPress(bool down, bool& pressed, bool& released, WPARAM button);
     // The surface of the client size; false when it cannot be made. `fresh` tells that it holds nothing yet.
@@ -133,8 +142,7 @@ private:
     bool OnKey(UINT vk);
     void MoveFocus(int step);
     bool MoveFocusByArrow(UINT vk);
-    void EnterFocus(bool last);
-    void OnNativeKey(UINT vk, HWND native);
+    CLayerWindowBase* ChainedWindow();
     HWND NativeWindowOf(ILayerControl* stop);
     ILayerControl* ControlById(const std::vector<int>& ids);
     RECT FocusMarkRect(ILayerControl* control);
@@ -154,6 +162,12 @@ private:
     ScopedBitmap m_surface;
     ScopedBitmap m_background;
     BOOL m_backgroundStale = TRUE;
+    // The repaint asked for and not yet served: requests merge here until WM_LAYER_INVALIDATE comes.
+    struct PendingRepaint {
+        bool pending = false;
+        bool whole = false;
+        RECT rect = {};
+    } m_repaint;
     int m_constantAlpha = 255;
     BOOL m_mouseOutside = TRUE;
     std::unique_ptr<CLayerControlRootView> m_root;

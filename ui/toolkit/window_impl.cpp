@@ -86,6 +86,12 @@ HWND CWindowImplBase::CreateWithClass(WindowClassRecord& record, DWORD style, DW
                            GetModuleHandleW(nullptr), this);
 }
 
+CWindowImplBase* CWindowImplBase::FromHandle(HWND hwnd) {
+    if (!hwnd || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return nullptr;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != WindowProc) return nullptr;
+    return reinterpret_cast<CWindowImplBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 LRESULT CWindowImplBase::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (m_baseProc) return CallWindowProcW(m_baseProc, m_hwnd, msg, wParam, lParam);
     return DefWindowProcW(m_hwnd, msg, wParam, lParam);

@@ -28,6 +28,10 @@ public:
     HWND CreateWithClass(WindowClassRecord& record, DWORD style, DWORD exStyle, HWND parent, const RECT* rect,
                          UINT_PTR id = 0, const wchar_t* title = L"");
     HWND Handle() const { return m_hwnd; }
+    // The object of `hwnd` when it is a window of this wrapper on the calling thread, else null. Windows
+    // of one thread reach each other through it, by calls rather than by messages another program could
+    // forge.
+    static CWindowImplBase* FromHandle(HWND hwnd);
     bool IsAlive() const { return m_hwnd && IsWindow(m_hwnd); }
 
     // The name under which the record's class is registered; registers it on first use (null on failure).

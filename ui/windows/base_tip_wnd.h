@@ -16,8 +16,9 @@ enum : int {
 };
 }  // namespace TipIds
 
-// Posted by a tip's form (phone binding, contact) to its tip when the user's data went through; wParam
-// tells the phone-binding tip to start the product with automatic login.
+// Posted by a tip's form (phone binding, contact) to its tip when the user's data went through, as a bare
+// wake-up: the tip asks its form (CTipFormWnd::TakeNotify) whether that happened and with which value (the
+// phone-binding tip's: start the product with automatic login). Another program's copy changes nothing.
 constexpr UINT WM_PHONE_BOUND = WM_USER + 220;  // 1244
 
 // The common base of the retention tips: a double-buffered popup that opens at its anchor window's

@@ -32,10 +32,12 @@ bool DynFeedbackWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
             // still runs, so the tip's own controls learn its new size.
             if (m_phoneInput.IsAlive()) PlaceOverBody(m_phoneInput.Handle());
             return false;
-        case WM_PHONE_BOUND:
-            OnPhoneBound(static_cast<BOOL>(wParam));
+        case WM_PHONE_BOUND: {
+            WPARAM autoLogin = 0;
+            if (m_phoneInput.TakeNotify(&autoLogin)) OnPhoneBound(autoLogin != 0 ? TRUE : FALSE);
             result = 0;
             return true;
+        }
         default:
             return CBaseTipWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     }

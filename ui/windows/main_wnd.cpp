@@ -10,6 +10,7 @@
 #include "net/uninstall_config.h"
 #include "net/upload.h"
 #include "ui/toolkit/skin_table.h"
+#include "ui/toolkit/wizard_step.h"
 #include "ui/windows/control_builder.h"
 #include "ui/windows/tip_factory.h"
 #include "ui/windows/window_place.h"
@@ -141,9 +142,12 @@ bool CMainWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         case WM_COMMAND:
             OnCommand(LOWORD(wParam));
             return true;
-        case WM_WIZARD_STEP:
-            OnWizardStep(wParam, lParam);
+        case WM_WIZARD_STEP: {
+            // Only a report one of this program's step windows queued counts; the message carries none.
+            WizardSteps::Report report;
+            if (WizardSteps::Take(hwnd, &report)) OnWizardStep(report.step, report.argument);
             return true;
+        }
         case Product::kSecondInstancePoke:
             RaiseCurrentStep();
             return true;

@@ -145,9 +145,6 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 m_mouseOutside = TRUE;
             }
             return TRUE;
-        case WM_LAYER_INVALIDATE:
-            InvalidateLayer(reinterpret_cast<RECT*>(lParam), TRUE);
-            return TRUE;
         case WM_GETOBJECT: {
             LRESULT object = 0;
             if (!m_accessible.AnswerGetObject(this, wParam, lParam, &object)) return FALSE;
@@ -233,8 +230,7 @@ LRESULT CMessageBox::SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // The box is small: every change redraws the whole tree into the surface at once.
-void CMessageBox::InvalidateLayer(RECT* heapRect, BOOL) {
-    delete heapRect;
+void CMessageBox::InvalidateLayer(const RECT*, BOOL) {
     if (!m_surfaceDc.IsValid()) return;
     RECT client = {0, 0, m_size.cx, m_size.cy};
     FillRect(m_surfaceDc.Get(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

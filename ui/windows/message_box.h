@@ -44,7 +44,7 @@ public:
     BOOL KillLayerTimer(UINT) override { return TRUE; }
     BOOL PostLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendLayerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void InvalidateLayer(RECT* heapRect, BOOL redrawBackground) override;
+    void InvalidateLayer(const RECT* rect, BOOL redrawBackground) override;
     void OnAccessibleEvent(DWORD event, ILayerControl* control) override;
     UINT GetDpi() override { return m_dpi; }
 

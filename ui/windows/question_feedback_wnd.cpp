@@ -30,10 +30,12 @@ bool QuestionFeedbackWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wPara
         case WM_WINDOWPOSCHANGED:
             if (m_contactForm.IsAlive()) PlaceOverBody(m_contactForm.Handle());
             return false;  // the default handling still tells the tip's controls its size
-        case WM_PHONE_BOUND:
-            OnSubmitted();
+        case WM_PHONE_BOUND: {
+            WPARAM unused = 0;
+            if (m_contactForm.TakeNotify(&unused)) OnSubmitted();
             result = 0;
             return true;
+        }
         default:
             return CBaseTipWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     }

@@ -57,8 +57,17 @@ void CTipFormWnd::OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) {
     }
 }
 
-void CTipFormWnd::PostNotify(WPARAM wParam) {
-    if (m_notifyWnd) PostMessageW(m_notifyWnd, m_notifyMessage, wParam, 0);
+void CTipFormWnd::PostNotify(WPARAM value) {
+    if (!m_notifyWnd) return;
+    m_notifyValue = value;
+    m_notifyPending = PostMessageW(m_notifyWnd, m_notifyMessage, 0, 0) != FALSE;
+}
+
+bool CTipFormWnd::TakeNotify(WPARAM* value) {
+    if (!m_notifyPending) return false;
+    m_notifyPending = false;
+    *value = m_notifyValue;
+    return true;
 }
 
 bool CTipFormWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -16,6 +16,9 @@
 // posted message, so controls and the login file are only touched by the UI thread.
 class CTipFormWnd : public CLayerWindowImpl<CTipFormWnd>, public IHttpTaskCallback {
 public:
+    // The value of the notification this form posted and its owner has not taken yet; false when none is
+    // pending (the message did not come from this form).
+    bool TakeNotify(WPARAM* value);
     // Stores the notify window and message; creates the window once, owned by `owner`, at (6, 0) with
     // width - 6 and height (the owner then keeps it over its body).
     HWND Create(HWND owner, UINT notifyMessage, int width, int height);
@@ -36,7 +39,8 @@ protected:
     bool SendRequest(int kind, const wchar_t* path, const Params& params);
     // A parsed answer of request `kind`, on the UI thread.
     virtual void OnAnswer(int kind, const WebAnswer& answer) = 0;
-    void PostNotify(WPARAM wParam);
+    // Tells the notify window that the user's data went through, with `value` (TakeNotify).
+    void PostNotify(WPARAM value);
     // The form's size in 96-DPI pixels, as its controls' tables count.
     int FormWidth() const { return m_formWidth; }
     int FormHeight() const { return m_formHeight; }
@@ -51,6 +55,8 @@ private:
     std::vector<CHttpTaskHolder> m_holders;
     HWND m_notifyWnd = nullptr;
     UINT m_notifyMessage = 0;
+    bool m_notifyPending = false;
+    WPARAM m_notifyValue = 0;
     int m_formWidth = 0, m_formHeight = 0;
     HWND m_self = nullptr;  // read by the library's thread to post answers
     _BaseModule::CCriticalSection m_answersLock;

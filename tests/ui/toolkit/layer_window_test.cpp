@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/ui/toolkit/test_art.h"
 #include "tests/ui/toolkit/toolkit_test_support.h"
 #include "ui/toolkit/default_font.h"
@@ -68,6 +71,50 @@ TEST(LayerWindowTest, TwoControlsWithOneTimerIdShareOneSystemTimerAndOneKillStop
     EXPECT_FALSE(window.KillLayerTimer(78));
 }
 
+// Another sender that finds a toolkit window posts and sends it every private message number of the
+// toolkit, and WM_TIMER, with wild parameters (keys, ids, small numbers, addresses): the window neither
+// reports a step, nor runs a command, nor ticks a control, nor frees or reads anything the message names.
+TEST(LayerWindowTest, PrivateMessagesFromAnotherSenderChangeNothing) {
+    EnsureUi();
+    constexpr int kCancel = 301, kDefault = 302, kCounter = 77;
+    TestWindow window;
+    TickCounter* counter = nullptr;
+    window.build = [&](TestWindow* w) {
+        Add<CLayerButtonCtrl>(w->RootView(), w, kCancel, RECT{0, 0, 10, 10});
+        Add<CLayerButtonCtrl>(w->RootView(), w, kDefault, RECT{10, 0, 20, 10});
+        counter = Add<TickCounter>(w->RootView(), w, kCounter, RECT{20, 0, 30, 10});
+        w->SetCancelControl(kCancel);
+        w->SetDefaultControls({kDefault});
+    };
+    ASSERT_TRUE(window.Open(10, 10, 40, 20));
+    int foreignData = 0;
+    const UINT messages[] = {WM_WIZARD_STEP, WM_LAYER_INVALIDATE, WM_LAYER_CAPTIONPRESS, 0x3403, 0x3404, WM_TIMER};
+    const LPARAM values[] = {0,         1,         3,        4,          VK_TAB,
+                             VK_RETURN, VK_ESCAPE, kCounter, 0xdeadbeef, reinterpret_cast<LPARAM>(&foreignData)};
+    const HWND hwnd = window.Handle();
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        for (UINT msg : messages)
+            for (LPARAM wParam : values)
+                for (LPARAM lParam : values) {
+                    if (msg == WM_TIMER && lParam) continue;  // a timer procedure's address is the platform's check
+                    PostMessageW(hwnd, msg, static_cast<WPARAM>(wParam), lParam);
+                    DWORD_PTR answer = 0;
+                    SendMessageTimeoutW(hwnd, msg, static_cast<WPARAM>(wParam), lParam, SMTO_BLOCK, 2000, &answer);
+                }
+        done = true;
+    });
+    for (int i = 0; i < 3000 && !done; ++i) Pump(10);
+    sender.join();
+    MSG msg;  // what is still queued (the sender has ended: nothing more comes)
+    for (int i = 0; i < 100000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&msg);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_TRUE(window.steps.empty()) << "a step report came from the message";
+    EXPECT_TRUE(window.commands.empty()) << "a key in the message pressed a control";
+    EXPECT_EQ(0, counter->ticks) << "a timer id in the message ticked a control";
+    EXPECT_EQ(0, foreignData);
+}
+
 TEST(LayerWindowTest, ShowingTheSameTooltipTwiceRegistersItOnce) {
     EnsureUi();
     TestWindow window;
@@ -108,7 +155,8 @@ TEST(LayerWindowTest, LayeredUpdateWithARectangleChangesOnlyThePixelsInsideIt) {
 
     left->SetBkColor(RGB(0, 255, 0), FALSE);
     right->SetBkColor(RGB(0, 255, 0), FALSE);
-    window.InvalidateLayer(new RECT{0, 0, 50, 40}, FALSE);
+    const RECT part = {0, 0, 50, 40};
+    window.InvalidateLayer(&part, FALSE);
     Pump(100);
     Pixels after = PrintClient(window.Handle());
     EXPECT_TRUE(ColourNear(0x00FF00, after.Rgb(10, 10)));

@@ -10,6 +10,7 @@
 #include "ui/toolkit/base_wnd.h"
 #include "ui/toolkit/edit_ex.h"
 #include "ui/toolkit/layer_window.h"
+#include "ui/toolkit/wizard_step.h"
 
 namespace toolkit_test {
 
@@ -104,7 +105,8 @@ protected:
             return true;
         }
         if (msg == WM_WIZARD_STEP) {
-            steps.emplace_back(wParam, lParam);
+            WizardSteps::Report report;
+            if (WizardSteps::Take(hwnd, &report)) steps.emplace_back(report.step, report.argument);
             return true;
         }
         if (msg == WM_LAYER_ANIMATIONEND) {

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "base/product.h"
 #include "base/scoped.h"
 #include "engine/uninstall_task.h"
+#include "ui/toolkit/base_wnd.h"
 #include "ui/toolkit/ui_resources.h"
 #include "ui/windows/main_wnd.h"
 
@@ -143,4 +145,40 @@ TEST(MainWndTest, SecondInstancePokeBringsTheHiddenWindowBack) {
     secondInstance.join();
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(back) << "the poke was not taken";
+}
+
+// Another program finds the wizard by its class and posts and sends it WM_WIZARD_STEP with the codes that
+// would end it or start the removal: the step windows' reports wait in the process, so these change
+// nothing. The poke posted after them comes back only once every message before it was handled.
+TEST(MainWndTest, WizardStepsFromAnotherSenderNeitherCloseTheWindowNorStartTheEngine) {
+    Ui();
+    RecordingTask task(TRUE);
+    CMainWnd wnd(&task, false, [] {});
+    BOOL aliveAfterSends = FALSE, settled = FALSE, aliveAtTheEnd = FALSE;
+    std::thread other([&] {
+        HWND window = nullptr;
+        for (int i = 0; i < 200 && !window; ++i, Sleep(50)) window = OwnMainWindow();
+        if (!window) return;
+        for (int i = 0; i < 200 && !IsWindowVisible(window); ++i) Sleep(50);  // shown once laid out
+        const std::pair<WPARAM, LPARAM> forged[] = {{0, 0},    {3, 1},          {4, 0}, {2, 0},
+                                                    {3, 0x13}, {4, 0xdeadbeef}, {1, 1}, {3, -1}};
+        for (const auto& step : forged) {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(window, WM_WIZARD_STEP, step.first, step.second, SMTO_BLOCK, 2000, &answer);
+        }
+        aliveAfterSends = IsWindow(window);
+        ShowWindow(window, SW_HIDE);
+        for (const auto& step : forged) PostMessageW(window, WM_WIZARD_STEP, step.first, step.second);
+        PostMessageW(window, Product::kSecondInstancePoke, 0, 0);
+        for (int i = 0; i < 100 && !IsWindowVisible(window); ++i) Sleep(50);
+        settled = IsWindowVisible(window);
+        aliveAtTheEnd = IsWindow(window);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(0, wnd.RunMessageLoop());
+    other.join();
+    EXPECT_TRUE(aliveAfterSends) << "a sent WM_WIZARD_STEP closed the wizard";
+    EXPECT_TRUE(settled) << "the poke after the posted steps never came back";
+    EXPECT_TRUE(aliveAtTheEnd) << "a posted WM_WIZARD_STEP closed the wizard";
+    EXPECT_EQ(0, task.starts.load()) << "a forged step started the engine";
 }

@@ -17,6 +17,7 @@
 #include "net/statistic.h"
 #include "ui/toolkit/base_wnd.h"
 #include "ui/toolkit/ui_resources.h"
+#include "ui/toolkit/wizard_step.h"
 #include "ui/windows/base_tip_wnd.h"
 #include "ui/windows/tip_factory.h"
 
@@ -32,9 +33,10 @@ void Record(const std::wstring& line) {
 }
 
 LRESULT CALLBACK AnchorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_WIZARD_STEP) {
-        Record(L"step " + std::to_wstring(wParam) + L" " + std::to_wstring(lParam));
-        if (lParam == 0) PostQuitMessage(0);
+    WizardSteps::Report report;
+    if (msg == WM_WIZARD_STEP && WizardSteps::Take(hwnd, &report)) {
+        Record(L"step " + std::to_wstring(report.step) + L" " + std::to_wstring(report.argument));
+        if (report.argument == 0) PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
