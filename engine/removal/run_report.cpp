@@ -5,6 +5,7 @@
 #include <cJSON.h>
 
 #include "base/scoped.h"
+#include "base/text.h"
 #include "engine/removal/run_summary_text.h"
 
 namespace {
@@ -22,6 +23,14 @@ void AddList(cJSON* root, cJSON* counts, const char* name, const std::vector<std
     cJSON* array = cJSON_AddArrayToObject(root, name);
     for (const std::wstring& path : paths) cJSON_AddItemToArray(array, cJSON_CreateString(Utf8(path).c_str()));
     cJSON_AddNumberToObject(counts, name, static_cast<double>(paths.size()));
+}
+
+// True when `path` is `folder` or lies inside it (never for an empty folder).
+bool IsWithin(const std::wstring& path, std::wstring folder) {
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    if (folder.empty() || path.size() < folder.size()) return false;
+    if (path.size() > folder.size() && path[folder.size()] != L'\\') return false;
+    return SamePath(path.substr(0, folder.size()), folder);
 }
 
 // A summary of thousands of paths is a few megabytes; a larger file is not one of ours.
@@ -53,6 +62,7 @@ void CRunReport::SetCompleted() {
 void CRunReport::SetNotCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
     m_completed = false;
+    m_runFailed = true;
 }
 
 void CRunReport::SetHandedOver() {
@@ -65,12 +75,47 @@ bool CRunReport::IsHandedOver() const {
     return m_handedOver;
 }
 
+void CRunReport::SetUninstallStarted() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_uninstallStarted = true;
+}
+
+void CRunReport::SetFailed() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_runFailed = true;
+}
+
+void CRunReport::SetRestored() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_restored = true;
+}
+
+void CRunReport::SetOwnFolder(const std::wstring& folder) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_ownFolder = folder;
+}
+
+RunOutcome CRunReport::Outcome() const {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    if (m_runFailed) return RunOutcome::kFailed;
+    if (m_restored) return RunOutcome::kRestored;
+    if (!m_uninstallStarted) return RunOutcome::kKept;
+    if (!m_completed) return RunOutcome::kFailed;
+    for (const std::wstring& path : m_scheduled) {
+        if (!IsWithin(path, m_ownFolder)) return RunOutcome::kRestartNeeded;
+    }
+    return RunOutcome::kRemoved;
+}
+
 std::string CRunReport::ToJson(const std::wstring& road) const {
     _BaseModule::CAutoLocker guard(&m_lock);
     cJSON* root = cJSON_CreateObject();
     if (!root) return std::string();
     cJSON_AddStringToObject(root, "road", Utf8(road).c_str());
     cJSON_AddBoolToObject(root, "completed", m_completed);
+    const RunOutcome outcome = Outcome();  // the section is re-entrant
+    cJSON_AddStringToObject(root, "outcome", OutcomeName(outcome));
+    cJSON_AddNumberToObject(root, "exit_code", OutcomeExitCode(outcome));
     cJSON* counts = cJSON_AddObjectToObject(root, "counts");
     AddList(root, counts, "removed", m_removed);
     AddList(root, counts, "scheduled", m_scheduled);

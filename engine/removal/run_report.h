@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "engine/removal/run_outcome.h"
 
 // What one run did to files and folders, for the summary that "/REPORT=<file>" asks for: what was
 // removed, scheduled for the restart (or the next logon), left alone as not the product's, and what
@@ -24,9 +25,20 @@ public:
     // The run goes on in a relaunched copy, which writes the summary when it ends.
     void SetHandedOver();
     bool IsHandedOver() const;
+    // The engine was asked to uninstall: from here on, a run that does not complete has failed.
+    void SetUninstallStarted();
+    // The run ends without removing the product for a reason the log gives (refused, damaged).
+    void SetFailed();
+    // A restore run ("/K") reached its end.
+    void SetRestored();
+    // The relaunched copy's own folder: its files wait for the restart on every run, which the
+    // product's removal does not.
+    void SetOwnFolder(const std::wstring& folder);
+    RunOutcome Outcome() const;
 
-    // The summary as compact JSON (UTF-8): {"road", "completed", "removed", "scheduled", "left_alone",
-    // "failed"} with a "counts" object of the four list sizes.
+    // The summary as compact JSON (UTF-8): {"road", "completed", "outcome", "exit_code", "removed",
+    // "scheduled", "left_alone", "failed"} with a "counts" object of the four list sizes; "exit_code" is
+    // the code the outcome ends the process with under "/RESULTCODES".
     std::string ToJson(const std::wstring& road) const;
     // Writes the summary to `file` through a temporary file and a rename, so that a reader never sees
     // half a summary. Nothing is replaced: `file` must not exist (RemoveEarlierSummary). True when the
@@ -39,6 +51,10 @@ private:
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
     bool m_completed = false;
+    bool m_uninstallStarted = false;
+    bool m_runFailed = false;
+    bool m_restored = false;
+    std::wstring m_ownFolder;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 
