@@ -197,6 +197,10 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
     } else {
         UninstallTask()->SetInstallDir(installDir.c_str());
         SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
+        // A first start from the installation directory may wait for this copy's end ("/RESULTCODES"):
+        // its program then stays for the restart.
+        for (const wchar_t* uninstaller : {Product::kUninstaller, Product::kOldUninstaller})
+            RunReport().AddOwnEntry(Paths::Join(installDir, uninstaller));
         if (parser.HasKey(L"/K")) {
             RunRestoreRoad();
             RunReport().SetRestored();

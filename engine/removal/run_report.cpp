@@ -95,6 +95,23 @@ void CRunReport::SetOwnFolder(const std::wstring& folder) {
     m_ownFolder = folder;
 }
 
+void CRunReport::AddOwnEntry(const std::wstring& path) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_ownEntries.push_back(path);
+}
+
+void CRunReport::MovedAside(const std::wstring& from, const std::wstring& to) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    if (IsOwnEntry(from)) m_ownEntries.push_back(to);
+}
+
+bool CRunReport::IsOwnEntry(const std::wstring& path) const {
+    for (const std::wstring& own : m_ownEntries) {
+        if (SamePath(path, own)) return true;
+    }
+    return false;
+}
+
 RunOutcome CRunReport::Outcome() const {
     _BaseModule::CAutoLocker guard(&m_lock);
     if (m_runFailed) return RunOutcome::kFailed;
@@ -102,7 +119,7 @@ RunOutcome CRunReport::Outcome() const {
     if (!m_uninstallStarted) return RunOutcome::kKept;
     if (!m_completed) return RunOutcome::kFailed;
     for (const std::wstring& path : m_scheduled) {
-        if (!IsWithin(path, m_ownFolder)) return RunOutcome::kRestartNeeded;
+        if (!IsWithin(path, m_ownFolder) && !IsOwnEntry(path)) return RunOutcome::kRestartNeeded;
     }
     return RunOutcome::kRemoved;
 }

@@ -31,9 +31,12 @@ public:
     void SetFailed();
     // A restore run ("/K") reached its end.
     void SetRestored();
-    // The relaunched copy's own folder: its files wait for the restart on every run, which the
-    // product's removal does not.
+    // What is the uninstaller's own, not the product's, when it waits for the restart: the relaunched
+    // copy's folder and everything in it, an entry by its path (the program that started the copy and
+    // still runs, the drive's aside folder), and where such an entry was moved aside to.
     void SetOwnFolder(const std::wstring& folder);
+    void AddOwnEntry(const std::wstring& path);
+    void MovedAside(const std::wstring& from, const std::wstring& to);
     RunOutcome Outcome() const;
 
     // The summary as compact JSON (UTF-8): {"road", "completed", "outcome", "exit_code", "removed",
@@ -47,6 +50,7 @@ public:
 
 private:
     void Add(std::vector<std::wstring>& list, const std::wstring& path);
+    bool IsOwnEntry(const std::wstring& path) const;  // under the lock
 
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
@@ -55,6 +59,7 @@ private:
     bool m_runFailed = false;
     bool m_restored = false;
     std::wstring m_ownFolder;
+    std::vector<std::wstring> m_ownEntries;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 

@@ -191,6 +191,7 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
     if (installDir.size() >= 2 && iswalpha(installDir[0]) && installDir[1] == L':') {
         wchar_t asideDir[] = L"?:\\.temp";
         asideDir[0] = installDir[0];
+        RunReport().AddOwnEntry(asideDir);  // its removal once empty: what it held is scheduled by name
         ScheduleOrWrite(asideDir, RunOnceLine::kRemoveEmptyDir, schedule, batch);
     }
 

@@ -12,6 +12,10 @@
 namespace {
 
 const std::wstring kOwnFolder = L"C:\\users\\root\\Temp\\{6F1C0B7A-0000-4a4a-8888-000000000001}.tmp";
+const std::wstring kLookAlike = kOwnFolder + L"x\\a.dll";  // in a folder whose name only begins alike
+const std::wstring kFirstStart = L"C:\\Program Files\\Korvelia\\Uninstall.exe";
+const std::wstring kFirstStartAside = L"C:\\users\\root\\Temp\\{0D2E3F40-0000-4b4b-9999-000000000002}.tmp";
+const std::wstring kProgramAside = L"D:\\.temp\\{1A2B3C4D-0000-4c4c-aaaa-000000000003}.tmp";
 
 struct OutcomeCase {
     const char* name;
@@ -32,13 +36,22 @@ TEST(RunReportOutcomeTest, OutcomeFollowsWhatTheRunReached) {
         {"the copy's own folder waits", true, true, false, false, kOwnFolder.c_str(), RunOutcome::kRemoved},
         {"a file of the copy waits", true, true, false, false,
          L"C:\\users\\root\\Temp\\{6F1C0B7A-0000-4A4A-8888-000000000001}.TMP\\Uninstall.exe", RunOutcome::kRemoved},
-        {"a folder named like the copy's waits", true, true, false, false, (kOwnFolder + L"x\\a.dll").c_str(),
+        {"a folder named like the copy's waits", true, true, false, false, kLookAlike.c_str(),
          RunOutcome::kRestartNeeded},
+        {"the waiting first start's program", true, true, false, false, kFirstStart.c_str(), RunOutcome::kRemoved},
+        {"the first start's program moved aside", true, true, false, false, kFirstStartAside.c_str(),
+         RunOutcome::kRemoved},
+        {"the drive's aside folder once empty", true, true, false, false, L"d:\\.TEMP", RunOutcome::kRemoved},
+        {"a product program moved aside", true, true, false, false, kProgramAside.c_str(), RunOutcome::kRestartNeeded},
         {"restore reached its end", false, false, false, true, nullptr, RunOutcome::kRestored},
     };
     for (const OutcomeCase& c : cases) {
         CRunReport report;
         report.SetOwnFolder(kOwnFolder);
+        report.AddOwnEntry(kFirstStart);
+        report.AddOwnEntry(L"D:\\.temp");
+        report.MovedAside(kFirstStart, kFirstStartAside);
+        report.MovedAside(L"C:\\Program Files\\Korvelia\\qalmex.exe", kProgramAside);
         if (c.started) report.SetUninstallStarted();
         if (c.scheduled) report.Scheduled(c.scheduled);
         if (c.completed) report.SetCompleted();
