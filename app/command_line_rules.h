@@ -18,6 +18,10 @@ CommandSwitch SplitCommandArgument(const std::wstring& arg);
 // The form keys are stored and looked up in: upper case, so keys ignore case.
 std::wstring CommandKey(std::wstring key);
 
+// Opts in to the installer packages' exit codes (engine/removal/run_outcome.h); without it every run
+// ends with 0, as callers of earlier versions expect.
+constexpr wchar_t kResultCodesKey[] = L"/RESULTCODES";
+
 // The longest command line a new process can be given, the terminating null included.
 constexpr size_t kMaxProcessCommandLine = 32767;
 // True when starting `program` (quoted, then one blank) with `parameters` makes a command line the

@@ -53,6 +53,8 @@ bool CCommandParser::GetValue(const std::wstring& key, std::wstring* out) const 
     return true;
 }
 
+bool CCommandParser::WantsResultCodes() const { return HasKey(kResultCodesKey); }
+
 std::wstring CCommandParser::ReportPath() const {
     std::wstring path;
     GetValue(kReportKey, &path);

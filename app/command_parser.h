@@ -13,6 +13,7 @@ public:
     // Copies the value of `key` to `out`; false (and `out` untouched) when the key is absent.
     bool GetValue(const std::wstring& key, std::wstring* out) const;
     bool IsSilent() const { return HasKey(L"/S") || HasKey(L"/Z"); }
+    bool WantsResultCodes() const;
     const std::wstring& Tail() const { return m_tail; }
     // The arguments as the splitter gave them, in order (the relaunch passes them on re-quoted);
     // "/REPORT=<file>" carries the full path.

@@ -171,7 +171,7 @@ bool IsRelaunchDirectory(const std::wstring& dir) {
     return SamePath(Paths::ParentDirectory(dir) + L"\\", temp);
 }
 
-int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
+int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments, ScopedHandle* copyProcess) {
     std::wstring installDir;
     if (!ReadOrRepairInstallDirectory(&installDir) && !AdoptSignedUninstallerDirectory(&installDir)) {
         Log(L"relaunch: installation directory not registered and no %s beside the uninstaller, exit",
@@ -240,7 +240,7 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
     }
     std::wstring quoted = L"\"" + copy + L"\"";
     SHELLEXECUTEINFOW info = {sizeof(info)};
-    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.fMask = SEE_MASK_FLAG_NO_UI | (copyProcess ? SEE_MASK_NOCLOSEPROCESS : 0);
     info.lpVerb = L"open";
     info.lpFile = quoted.c_str();
     info.lpParameters = line.c_str();
@@ -252,5 +252,6 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments) {
         return FirstStartFailed(WithError(L"the copy cannot be started, error ", error));
     }
     owner.Release();  // the copy owns its folder now and removes it at its end
+    if (copyProcess) copyProcess->Reset(info.hProcess);
     return 1;
 }

@@ -33,6 +33,9 @@ constexpr wchar_t kDamagedText[] = L"卸载程序已被破坏，请重新下载�
 constexpr wchar_t k7ZipDamagedText[] = L"7z.dll文件破坏，请重新下载安装后进行卸载";
 constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行,点击“确定”退出";
 constexpr DWORD kFailureWaitMs = 3000;
+// A first start asked for result codes waits this long for its copy: an interactive wizard waits for
+// its user, a silent run at most for the engine's 20 minutes.
+constexpr DWORD kCopyWaitMs = 60 * 60 * 1000;
 
 // Process preparation that every road needs: COM first (released again at the end), common controls
 // and the locale.
@@ -94,19 +97,36 @@ void RemoveOwnDirectory() { RemoveRelaunchFolder(Paths::ModuleDirectory()); }
 // The first-start road: continue from a temporary copy so the installation directory can go entirely.
 // A copy that already runs from a relaunch folder never relaunches again: without its
 // "/READYUNINSTALL" something went wrong with its command line, and another copy would do the same.
-// Relaunch folders that earlier runs left behind (a killed copy) go first.
-void RunFirstStartRoad(const CCommandParser& parser) {
+// Relaunch folders that earlier runs left behind (a killed copy) go first. The started copy's process
+// comes back in `copy` when result codes are asked for: the first start ends with the copy's code.
+void RunFirstStartRoad(const CCommandParser& parser, ScopedHandle* copy) {
     if (IsOwnRelaunchFolder(Paths::ModuleDirectory())) {
         Log(L"started from a temporary copy without /READYUNINSTALL, no relaunch, exit");
+        RunReport().SetFailed();
         RemoveOwnDirectory();
         return;
     }
     SweepOldRelaunchFolders();
     PrepareStatistics();
-    if (!RelaunchFromTempCopy(parser.Arguments()))
+    if (!RelaunchFromTempCopy(parser.Arguments(), parser.WantsResultCodes() ? copy : nullptr)) {
+        RunReport().SetFailed();
         ShowDamagedPrompt();
-    else
+    } else {
         RunReport().SetHandedOver();  // the copy writes the run summary
+    }
+}
+
+// Called once the instance guard is released, which the copy needs for itself.
+int WaitForCopyExitCode(const ScopedHandle& copy) {
+    DWORD code = 0;
+    if (WaitForSingleObject(copy.Get(), kCopyWaitMs) != WAIT_OBJECT_0) {
+        Log(L"relaunch: the copy did not end within %lu minutes, exit code %d", kCopyWaitMs / 60000, kExitFatalError);
+        return kExitFatalError;
+    }
+    if (!GetExitCodeProcess(copy.Get(), &code)) return kExitFatalError;
+    const int relayed = RelayedExitCode(code);
+    Log(L"relaunch: the copy ended with %lu, exit code %d", code, relayed);
+    return relayed;
 }
 
 // The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
@@ -115,6 +135,17 @@ void RunRestoreRoad() {
     restore.RestoreProduct();
     restore.EnableAutorun();
     restore.StartAutorunProgram();
+}
+
+// 0 unless "/RESULTCODES" asks for the code of how the run ended. A first start that handed over
+// without a handle of its copy cannot know how the run ends.
+int ExitCode(const CCommandParser& parser) {
+    if (!parser.WantsResultCodes()) return kExitSuccess;
+    if (RunReport().IsHandedOver()) {
+        Log(L"relaunch: no handle of the copy, exit code %d", kExitFatalError);
+        return kExitFatalError;
+    }
+    return OutcomeExitCode(RunReport().Outcome());
 }
 
 void RunMainWindowLoop() {
@@ -132,6 +163,7 @@ void RunUninstallRoad(HINSTANCE instance) {
     int code = UninstallTask()->PreInitCheck();
     if (code != kPreInitOk) {
         Log(L"pre init check failed, ret = %d", code);
+        RunReport().SetFailed();
         ShowMessageBox(GetStartupErrorText(code), MB_OK);
         ReportStartupFailure(L"PreInitCheck:" + std::to_wstring(code));
         Sleep(kFailureWaitMs);
@@ -140,6 +172,7 @@ void RunUninstallRoad(HINSTANCE instance) {
     if (!UninstallTask()->InitConfig(instance, Product::kSetupConfigId, Product::kSetupConfigType,
                                      Product::kSetupConfigFile)) {
         Log(L"init config failed, exit");
+        RunReport().SetFailed();
         ShowDamagedPrompt();
         ReportStartupFailure(L"InitConfigFaile");
         Sleep(kFailureWaitMs);
@@ -155,19 +188,28 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
     std::wstring installDir;
     if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
         Log(L"installation directory not registered or missing, exit");
+        RunReport().SetFailed();
         ShowMessageBox(kDamagedText, MB_OK);
     } else if (!IsProductInstallDirectory(installDir, std::wstring())) {
         Log(L"installation directory is not the product's, refused: %s", installDir.c_str());
+        RunReport().SetFailed();
         ShowMessageBox(kDamagedText, MB_OK);
     } else {
         UninstallTask()->SetInstallDir(installDir.c_str());
         SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
-        if (parser.HasKey(L"/K"))
+        // A first start from the installation directory may wait for this copy's end ("/RESULTCODES"):
+        // its program then stays for the restart.
+        for (const wchar_t* uninstaller : {Product::kUninstaller, Product::kOldUninstaller})
+            RunReport().AddOwnEntry(Paths::Join(installDir, uninstaller));
+        if (parser.HasKey(L"/K")) {
             RunRestoreRoad();
-        else
+            RunReport().SetRestored();
+        } else {
             RunUninstallRoad(instance);
+        }
     }
     if (UninstallFeedbackConfig* options = FeedbackConfig()) options->ReleaseRequest();
+    if (IsOwnRelaunchFolder(Paths::ModuleDirectory())) RunReport().SetOwnFolder(Paths::ModuleDirectory());
     RemoveOwnDirectory();
 }
 
@@ -207,7 +249,8 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
 
     if (!CheckLegalCall()) {
         Log(L"illegal call");
-        return 0;
+        RunReport().SetFailed();
+        return ExitCode(*parser);
     }
     // GDI+ and the skin until the common exit (released after the instance guard, before COM).
     UiResources uiResources;
@@ -215,12 +258,14 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
     SetMessageBoxesSuppressed(parser->IsSilent());
 
     const bool relaunched = parser->HasKey(L"/READYUNINSTALL");
+    ScopedHandle copy;
     if (!InstanceGuard().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
+        RunReport().SetFailed();
         ShowMessageBox(kAlreadyRunningText, MB_OK);
         if (relaunched) RemoveOwnDirectory();
     } else if (!relaunched) {
-        RunFirstStartRoad(*parser);
+        RunFirstStartRoad(*parser, &copy);
     } else {
         RunRelaunchedRoads(instance, *parser);
     }
@@ -228,5 +273,5 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show) {
     InstanceGuard().ReleaseAll();
     // Report threads die with the process: give the last ones a moment to leave.
     WaitForLastReports();
-    return 0;
+    return copy.IsValid() ? WaitForCopyExitCode(copy) : ExitCode(*parser);
 }

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 // The whole life of the process: preparation, the legality check, the instance guard, then one of the
-// three roads (first start, restore, uninstall) and the common exit. Always returns 0.
+// three roads (first start, restore, uninstall) and the common exit. Returns 0, or with "/RESULTCODES"
+// the code of how the run ended (engine/removal/run_outcome.h); a first start then waits for its copy
+// and returns the copy's code.
 int RunUninstaller(HINSTANCE instance, const wchar_t* tail, int show);
 
 // A silent relaunched run must carry a valid caller token; every other run is legal.

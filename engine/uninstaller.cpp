@@ -39,8 +39,10 @@ constexpr int kDefaultTotalFiles = 200;
 
 bool CUninstaller::Start(IUninstallCallback* callback) {
     m_callback = callback;
+    RunReport().SetUninstallStarted();
     if (!m_thread.Run(nullptr, this)) {
         Log(L"start uninstall thread failed, error = %lu", GetLastError());
+        RunReport().SetFailed();
         return false;
     }
     Log(L"start uninstall thread...");

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "engine/removal/removal_delete.h"
 #include "engine/removal/restart_schedule.h"
+#include "engine/removal/run_report.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ bool CutToTemp(const std::wstring& path, std::wstring* newPath, std::vector<std:
         Log(L"move %s to %s, failed, error=%d", path.c_str(), trial.c_str(), static_cast<int>(GetLastError()));
         return false;
     }
+    RunReport().MovedAside(path, trial);
     if (newPath) *newPath = trial;
     if (carried)
         for (const std::wstring& old : inside) carried->push_back(trial + old.substr(path.size()));

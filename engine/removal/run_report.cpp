@@ -25,6 +25,14 @@ void AddList(cJSON* root, cJSON* counts, const char* name, const std::vector<std
     cJSON_AddNumberToObject(counts, name, static_cast<double>(paths.size()));
 }
 
+// True when `path` is `folder` or lies inside it (never for an empty folder).
+bool IsWithin(const std::wstring& path, std::wstring folder) {
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    if (folder.empty() || path.size() < folder.size()) return false;
+    if (path.size() > folder.size() && path[folder.size()] != L'\\') return false;
+    return SamePath(path.substr(0, folder.size()), folder);
+}
+
 // A summary of thousands of paths is a few megabytes; a larger file is not one of ours.
 constexpr DWORD kMaxSummaryBytes = 64u << 20;
 
@@ -78,6 +86,7 @@ void CRunReport::SetNotCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
     m_endedEarly = true;
     m_completed = false;
+    m_runFailed = true;
 }
 
 void CRunReport::SetHandedOver() {
@@ -95,12 +104,64 @@ void CRunReport::SetReason(const std::wstring& reason) {
     if (m_reason.empty()) m_reason = reason;
 }
 
+void CRunReport::SetUninstallStarted() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_uninstallStarted = true;
+}
+
+void CRunReport::SetFailed() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_runFailed = true;
+}
+
+void CRunReport::SetRestored() {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_restored = true;
+}
+
+void CRunReport::SetOwnFolder(const std::wstring& folder) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_ownFolder = folder;
+}
+
+void CRunReport::AddOwnEntry(const std::wstring& path) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_ownEntries.push_back(path);
+}
+
+void CRunReport::MovedAside(const std::wstring& from, const std::wstring& to) {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    if (IsOwnEntry(from)) m_ownEntries.push_back(to);
+}
+
+bool CRunReport::IsOwnEntry(const std::wstring& path) const {
+    for (const std::wstring& own : m_ownEntries) {
+        if (SamePath(path, own)) return true;
+    }
+    return false;
+}
+
+RunOutcome CRunReport::Outcome() const {
+    _BaseModule::CAutoLocker guard(&m_lock);
+    if (m_runFailed) return RunOutcome::kFailed;
+    if (m_restored) return RunOutcome::kRestored;
+    if (!m_uninstallStarted) return RunOutcome::kKept;
+    if (!m_completed || m_refused) return RunOutcome::kFailed;
+    for (const std::wstring& path : m_scheduled) {
+        if (!IsWithin(path, m_ownFolder) && !IsOwnEntry(path)) return RunOutcome::kRestartNeeded;
+    }
+    return RunOutcome::kRemoved;
+}
+
 std::string CRunReport::ToJson(const std::wstring& road) const {
     _BaseModule::CAutoLocker guard(&m_lock);
     cJSON* root = cJSON_CreateObject();
     if (!root) return std::string();
     cJSON_AddStringToObject(root, "road", Utf8(road).c_str());
     cJSON_AddBoolToObject(root, "completed", m_completed && !m_refused);
+    const RunOutcome outcome = Outcome();  // the section is re-entrant
+    cJSON_AddStringToObject(root, "outcome", OutcomeName(outcome));
+    cJSON_AddNumberToObject(root, "exit_code", OutcomeExitCode(outcome));
     cJSON* counts = cJSON_AddObjectToObject(root, "counts");
     AddList(root, counts, "removed", m_removed);
     AddList(root, counts, "scheduled", m_scheduled);

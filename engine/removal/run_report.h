@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "engine/removal/run_outcome.h"
 
 // What one run did to files and folders, for the summary that "/REPORT=<file>" asks for: what was
 // removed, scheduled for the restart (or the next logon), left alone as not the product's, and what
@@ -35,9 +36,23 @@ public:
     // Why the run ended early, for a reader that has no log ("first_start: copy failed, error 112"),
     // when its log may be the very thing that could not be written. The first reason set stays.
     void SetReason(const std::wstring& reason);
+    // The engine was asked to uninstall: from here on, a run that does not complete has failed.
+    void SetUninstallStarted();
+    // The run ends without removing the product for a reason the log gives (refused, damaged).
+    void SetFailed();
+    // A restore run ("/K") reached its end.
+    void SetRestored();
+    // What is the uninstaller's own, not the product's, when it waits for the restart: the relaunched
+    // copy's folder and everything in it, an entry by its path (the program that started the copy and
+    // still runs, the drive's aside folder), and where such an entry was moved aside to.
+    void SetOwnFolder(const std::wstring& folder);
+    void AddOwnEntry(const std::wstring& path);
+    void MovedAside(const std::wstring& from, const std::wstring& to);
+    RunOutcome Outcome() const;
 
-    // The summary as compact JSON (UTF-8): {"road", "completed", "removed", "scheduled", "left_alone",
-    // "failed"} with a "counts" object of the four list sizes, and "reason" when one was set.
+    // The summary as compact JSON (UTF-8): {"road", "completed", "outcome", "exit_code", "removed",
+    // "scheduled", "left_alone", "failed"} with a "counts" object of the four list sizes, and "reason" when
+    // one was set; "exit_code" is the code the outcome ends the process with under "/RESULTCODES".
     std::string ToJson(const std::wstring& road) const;
     // Writes the summary to `file` through a temporary file and a rename, so that a reader never sees
     // half a summary. Nothing is replaced: `file` must not exist (RemoveEarlierSummary). True when the
@@ -46,6 +61,7 @@ public:
 
 private:
     void Add(std::vector<std::wstring>& list, const std::wstring& path);
+    bool IsOwnEntry(const std::wstring& path) const;  // under the lock
 
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
@@ -53,6 +69,11 @@ private:
     std::wstring m_reason;
     bool m_endedEarly = false;
     bool m_refused = false;
+    bool m_uninstallStarted = false;
+    bool m_runFailed = false;
+    bool m_restored = false;
+    std::wstring m_ownFolder;
+    std::vector<std::wstring> m_ownEntries;
     std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
 };
 

@@ -186,11 +186,13 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
         }
     }
 
-    // The aside folders this run made go once they are empty; a share has none.
-    for (const std::wstring& asideDir : AsideFoldersMadeByThisRun())
+    // The aside folders this run made go once they are empty; a share has none. Their removal is the
+    // uninstaller's own: what they held is scheduled by name.
+    for (const std::wstring& asideDir : AsideFoldersMadeByThisRun()) {
+        RunReport().AddOwnEntry(asideDir);
         ScheduleOrWrite(asideDir, RunOnceLine::kRemoveEmptyDir, schedule, batch);
 
-    batch.Finish();
-    if (!installDir.empty()) RemoveDirectoryW(installDir.c_str());
-    return true;
-}
+        batch.Finish();
+        if (!installDir.empty()) RemoveDirectoryW(installDir.c_str());
+        return true;
+    }

@@ -38,6 +38,27 @@ TEST(CommandLineRulesTest, KeysIgnoreCase) {
     EXPECT_EQ(CommandKey(L""), L"");
 }
 
+// The result-codes switch is found only under its own name, in any case, with or without a value.
+TEST(CommandLineRulesTest, ResultCodesSwitchIsMatchedByItsKeyOnly) {
+    const struct {
+        const wchar_t* arg;
+        bool matches;
+    } cases[] = {
+        {L"/RESULTCODES", true},
+        {L"/resultcodes", true},
+        {L"/ResultCodes=1", true},
+        {L" \t/RESULTCODES ", true},
+        {L"/RESULTCODES=", true},
+        {L"/RESULTCODE", false},
+        {L"/RESULTCODESX", false},
+        {L"RESULTCODES", false},
+        {L"/RESULT CODES", false},
+        {L"/S/RESULTCODES", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommandArgument(c.arg).key == kResultCodesKey, c.matches) << c.arg;
+}
+
 // 32,767 characters with the null: the quoted program, one blank and the parameters must fit.
 TEST(CommandLineRulesTest, ChildCommandLineFitsTheSystemLimitExactly) {
     const std::wstring program = L"C:\\T\\{0}.tmp\\Uninstall.exe";

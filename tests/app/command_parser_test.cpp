@@ -57,6 +57,21 @@ TEST(CommandParserTest, SilentMeansSOrZ) {
     }
 }
 
+TEST(CommandParserTest, ResultCodesOnlyWhenAsked) {
+    struct {
+        const wchar_t* tail;
+        bool wanted;
+    } cases[] = {{L"/S /RESULTCODES", true},      {L"/resultcodes /S", true},
+                 {L"\"/ResultCodes\"", true},     {L"/S", false},
+                 {L"/RESULTCODES_ /S", false},    {L"", false},
+                 {L"/REPORT=/RESULTCODES", false}};
+    for (const auto& c : cases) {
+        CCommandParser parser;
+        parser.Parse(c.tail);
+        EXPECT_EQ(parser.WantsResultCodes(), c.wanted) << c.tail;
+    }
+}
+
 TEST(CommandParserTest, ParseRebuildsTheMapAndKeepsTheTail) {
     CCommandParser parser;
     parser.Parse(L"/S /K");

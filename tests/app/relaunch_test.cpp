@@ -29,6 +29,8 @@ TEST(RelaunchTest, ChildCommandLineHasTwoBlanksBeforeEachSwitch) {
     EXPECT_EQ(BuildChildCommandLine({L"/S"}, true, L"tok=="), L"/S  /READYUNINSTALL  /CHK=tok==");
     EXPECT_EQ(BuildChildCommandLine({}, false, L"ignored"), L"  /READYUNINSTALL");
     EXPECT_EQ(BuildChildCommandLine({L"/X", L"/K"}, false, L""), L"/X /K  /READYUNINSTALL");
+    // The copy learns that its exit code is read.
+    EXPECT_EQ(BuildChildCommandLine({L"/S", L"/resultcodes"}, true, L"t"), L"/S /resultcodes  /READYUNINSTALL  /CHK=t");
     // The caller's own relaunch switches are dropped: the relaunch appends its own.
     EXPECT_EQ(BuildChildCommandLine({L"/chk=forged", L"/S", L" /READYUNINSTALL"}, true, L"t"),
               L"/S  /READYUNINSTALL  /CHK=t");

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "base/log.h"
+#include "engine/removal/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/report_values.h"
 #include "net/statistic.h"
@@ -226,6 +227,7 @@ void CMainWnd::OnWizardStep(WPARAM step, LPARAM argument) {
     m_step = kStepProgress;
     if (!m_progressWnd.Start()) {
         Log(L"engine could not start, exit with the product kept");
+        RunReport().SetFailed();
         CloseProgram();
     }
 }
