@@ -34,19 +34,27 @@ read_countdown() {
   countdown=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" list 534x330 2>/dev/null | tr -d '\r' |
     awk -F'|' '$3 ~ /^[0-9]+s后可点$/ {sub(/s后可点$/, "", $3); print $3; exit}')
 }
-countdown_below() { [ "$countdown" -lt "$1" ]; }
-# wait_countdown <seconds> <what> [condition on $countdown...]: until the count-down shows (and the
-# condition holds); the failure says what the form showed last.
+# wait_countdown <seconds> <what>: until the count-down shows; the failure lists the form's elements.
 wait_countdown() {
   local deadline=$((SECONDS + $1)) what=$2 seen
-  shift 2
   while :; do
     read_countdown
-    [ -n "$countdown" ] && { [ $# -eq 0 ] || "$@"; } && return 0
+    [ -n "$countdown" ] && return 0
     if [ "$SECONDS" -ge "$deadline" ]; then
       seen=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" list 534x330 2>&1 | tr -d '\r' | cut -d'|' -f3 | paste -sd, -)
       fail "waited for $what; the form's elements: $seen"
     fi
+    sleep 0.2
+  done
+}
+
+# wait_countdown_moved <seconds> <what> <n>: until the count-down shows less than <n> or has ended.
+wait_countdown_moved() {
+  local deadline=$((SECONDS + $1)) what=$2 from=$3
+  while :; do
+    read_countdown
+    { [ -z "$countdown" ] || [ "$countdown" -lt "$from" ]; } && return 0
+    [ "$SECONDS" -ge "$deadline" ] && fail "waited for $what; the form shows ${countdown}s"
     sleep 0.2
   done
 }
@@ -64,15 +72,19 @@ shot dyn_feedback_binding 200 150 542 387 >/dev/null
 bind_phone
 wait_requests /live/uninstall/sendSmsCode 1 || fail "no SMS request"
 [ "$(request_bodies /live/uninstall/sendSmsCode)" = "phone=$phone" ] || fail "SMS request: $(request_bodies /live/uninstall/sendSmsCode)"
-# "获取验证码" stays until the count-down's first tick: the second click waits for the count-down itself.
+# "获取验证码" stays until the count-down's first tick: the second click waits for the count-down itself
+# and follows its reading at once (a loaded machine takes seconds per reading).
 wait_countdown 20 "the count-down label in place of 获取验证码 after the SMS request"
 first=$countdown
-counting=$(shot phone_input_countdown 200 150 542 387)
 drive click "$form" 372 208 || fail "second click on 获取验证码"
-# Two ticks later, on the form's own clock, with the count-down still running: a second request would
-# have been sent by now.
-wait_countdown 20 "the count-down at $((first - 2))s or less after the second click" \
-  countdown_below $((first - 1))
+# The count-down still runs at no more than before: it neither ran out (it would start again from 59 after
+# a second request) nor was the click too late.
+wait_countdown 20 "the count-down still running after the second click"
+clicked=$countdown
+[ "$clicked" -le "$first" ] || fail "the count-down went from ${first}s to ${clicked}s: it ran out before the second click"
+counting=$(shot phone_input_countdown 200 150 542 387)
+# A tick later on the form's own clock (or its end): a second request would have been sent by now.
+wait_countdown_moved 20 "the count-down to pass ${clicked}s after the second click" "$clicked"
 [ "$(request_count /live/uninstall/sendSmsCode)" -eq 1 ] || fail "a second SMS request during the count-down"
 
 # A wrong code: the service's message in red under the fields, nothing stored, the page stays.
