@@ -16,7 +16,13 @@ build=$(cd "$build" && pwd)
 select=(-L '^alone$')
 [ -n "$only" ] && select+=(-R "$only")
 
-mapfile -t tests < <(ctest --test-dir "$build" -N "${select[@]}" | sed -n 's/^ *Test *#[0-9]*: *//p')
+# The labelled tests themselves: a listing also names the fixtures (prefix, lanes) they pull in.
+mapfile -t tests < <(ctest --test-dir "$build" --show-only=json-v1 "${select[@]}" | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    labels = [p["value"] for p in test.get("properties", []) if p["name"] == "LABELS"]
+    if any("alone" in (v if isinstance(v, list) else [v]) for v in labels):
+        print(test["name"])')
 [ ${#tests[@]} -gt 0 ] || { echo "no test labelled \"alone\" in $build (configure it again?)" >&2; exit 2; }
 
 # One busy loop per core, bounded by a generous time so that a killed script cannot leave it spinning,
