@@ -96,6 +96,8 @@ function(korvel_alone_tests)
     list(FILTER environment EXCLUDE REGEX "^KORVEL_WINE_STATE=")
     set_property(TEST ${test} PROPERTY ENVIRONMENT "KORVEL_WINE_STATE=${state}" ${environment})
   endforeach()
+  # The label names the tests that need a display of their own (scripts/soak-ui.sh runs them).
+  set_property(TEST ${T_TESTS} APPEND PROPERTY LABELS alone)
   korvel_alone_lane(lane ${T_LANE})
   if(lane)
     # Lanes are the longest road of the run: their tests go first (without times of an earlier run,

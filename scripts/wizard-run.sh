@@ -65,6 +65,7 @@ DISPLAY=$(cat "$state/display")
 install_dir='C:\Program Files\Korvelia'
 install_unix=$WINEPREFIX/drive_c/Program\ Files/Korvelia
 win=
+held=0
 work=$(mktemp -d)
 
 drive() { "$root/scripts/ui-drive.sh" "$state" "$@"; }
@@ -89,6 +90,7 @@ uninstallers() { prefix_processes uninstall.exe | wc -l; }
 cleanup() {
   local pid
   for pid in $(uninstaller_pids); do kill "$pid" 2>/dev/null; done
+  [ "$held" -eq 1 ] && { forget_hold; release_once; }
   restore_dpi
   rm -rf "$work"
 }
@@ -177,6 +179,39 @@ use_window() {
   win=$(window_sized "$1" "$2" "${4:-10}") || fail "no $3 of $1 x $2: $(xdotool search --onlyvisible --class '^uninstall\.exe$' | while read -r i; do xwininfo -id "$i" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {printf "%sx%s ", w, h}'; done)"
 }
 place() { drive geometry "$win" | awk '{print $1, $2}'; }
+
+# The uninstaller's mapped windows as "id WxH", for failure messages.
+windows_seen() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^uninstall\.exe$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {printf "%s %sx%s; ", id, w, h}'
+  done
+}
+# Waits up to <seconds> until <command...> succeeds; otherwise fails saying what was expected and what the
+# screen showed (fail adds the log's last lines).
+wait_until() {
+  local seconds=$1 what=$2
+  local deadline=$((SECONDS + seconds))
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "waited $seconds s for $what; uninstaller windows: $(windows_seen)"
+    sleep 0.2
+  done
+}
+
+# A road that must act while the removal still runs holds the engine in the product's own uninstall call
+# (vorizar.exe /uninstall, which the engine waits for with its own bound): the product waits for the event
+# named here until the road sets it (release_once). Only these roads opt in; the product never waits otherwise.
+hold_event='Local\korvel_wizard_hold'
+hold_engine() {
+  wine reg add 'HKCU\Software\KorvelTests' /v UninstallHold /t REG_SZ /d "$hold_event" /f >/dev/null 2>&1 ||
+    fail "could not ask the product to hold its uninstall call"
+}
+engine_held() { log_has 'vorizar.exe] cmd=[ /uninstall /product=korvel]'; }
+engine_released() { log_has 'vorizar.exe], cmd=[ /uninstall /product=korvel], sync[1]'; }
+forget_hold() { wine reg delete 'HKCU\Software\KorvelTests' /v UninstallHold /f >/dev/null 2>&1; }
+# Exit code 0 only when a held call was waiting for the event (tools/helpers/helper_program.cpp).
+release_once() { "$root/scripts/wine-run.sh" "$bin/korvel_helper.exe" "/release=$hold_event" >/dev/null 2>&1; }
 
 # A 96-DPI length at 144 DPI, rounded as the toolkit rounds (halves up).
 s() { echo $(( ($1 * 3 + 1) / 2 )); }
@@ -379,43 +414,60 @@ for i in range(int(sys.argv[2])):
   drive type "more wallpapers"
   [ "$keep" -eq 0 ] && drive click "$win" 38 319  # untick "保留收藏"
   shot "question-window$([ "$keep" -eq 0 ] && echo -remove).png" "$win"
+  hold_engine
+  held=1
   drive click "$win" 464 323  # "卸载"
   use_window 542 255 "progress window"
-  # Wine may give a layered window a new X window after its first push: look it up again.
-  sleep 0.5
+  # The engine waits in the product's uninstall call until this road lets it go, so the window and its
+  # bar stand still: Wine's new X window for the layered window after its first push is found then.
+  wait_until 60 "the engine held in the product's uninstall call (its 'call exe begin' line)" engine_held
   use_window 542 255 "progress window"
   progress_at=$(place)
   [ "$progress_at" = "$question_at" ] || fail "the progress window is at $progress_at, not at $question_at"
-  grab_now "$win" "$work/progress1.png"
+  grab "$win" "$work/progress1.png"
 
   # A close request that reaches the hidden main window from outside waits for the engine too.
   if [ -f "$bin/post_message.exe" ]; then
     "$root/scripts/wine-run.sh" "$bin/post_message.exe" OrbWallPaperSetupMainWnd 0x10 >/dev/null 2>&1 ||
       fail "no main window to send WM_CLOSE to"
-    for _ in $(seq 25); do log_has "close request ignored while uninstalling" && break; sleep 0.2; done
-    log_has "close request ignored while uninstalling" || fail "WM_CLOSE to the main window was not held"
+    wait_until 10 "the log line 'close request ignored while uninstalling' after WM_CLOSE to the main window" \
+      log_has "close request ignored while uninstalling"
     ok "WM_CLOSE to the main window while the engine runs is held until the end"
   fi
   # Before the end neither the close cross nor Alt+F4 does anything.
   drive click "$win" 523 25
   drive click "$win" 200 60
   drive key alt+F4
-  sleep 0.5
+  # The product's uninstall call has not returned, so the engine is still at work: what the close
+  # attempts did is seen now, not raced against the end.
   log_has "uninstall end callback" && fail "the engine ended before the close attempts: no proof"
+  engine_released &&
+    fail "the product's uninstall call returned before the close attempts: no proof"
+  # The cross and Alt+F4 are handled (or not) when the window has read them: a settled picture after
+  # them shows the same progress window.
+  grab "$win" "$work/progress-closed.png"
   window_sized 542 255 1 >/dev/null || fail "the progress window went after the close cross and Alt+F4"
+  log_has "uninstall end callback" && fail "the close cross or Alt+F4 ended the engine"
   ok "before the end the close cross and Alt+F4 do nothing"
 
-  grab_now "$win" "$work/progress2.png"
-  [ -n "$shots" ] && cp "$work/progress2.png" "$shots/progress-window.png"
-  for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
-  log_has "uninstall end callback" || fail "the engine did not end"
-  sleep 0.5
-  grab "$win" "$work/done.png"
+  forget_hold
+  wait_until 30 "the product's held uninstall call to take the release through $hold_event" release_once
+  held=0
+  # The bar is seen moving between the held start and the end; a picture whose bar passed the held one.
+  local before after
+  before=$(bar_width "$work/progress1.png") after=$before
+  local deadline=$((SECONDS + 60))
+  while [ "$after" -le "$before" ] && ! log_has "uninstall end callback"; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "waited 60 s for the bar to pass $before pixels or the end; uninstaller windows: $(windows_seen)"
+    grab_now "$win" "$work/progress2.png" && after=$(bar_width "$work/progress2.png")
+  done
+  [ -n "$shots" ] && [ -f "$work/progress2.png" ] && cp "$work/progress2.png" "$shots/progress-window.png"
+  wait_until 60 "the log line 'uninstall end callback' after the release" log_has "uninstall end callback"
+  done_page() { grab "$win" "$work/done.png" && { is_blue "$work/done.png" 466 200 || is_blue "$work/done.png" 271 190; }; }
+  wait_until 10 "the completion page (a blue button at 466,200 or 271,190)" done_page
   local moved
   moved=$(log_text | grep -c "Progress: ")
   [ "$moved" -ge 10 ] || fail "only $moved progress steps"
-  local before after
-  before=$(bar_width "$work/progress1.png") after=$(bar_width "$work/progress2.png")
   [ "$after" -gt "$before" ] || fail "the bar did not move: $before, then $after pixels"
   ok "the bar moves: $before, then $after of 489 pixels ($moved progress steps)"
 

@@ -5,7 +5,7 @@
 //   msaa_probe.exe press <window> <name>    runs the default action of the first element of that name
 // <window>: "main" (the class OrbWallPaperSetupMainWnd) or "<W>x<H>": a visible top-level window of that
 // size of a program named Uninstall.exe (the wizard's step windows and tips, and message boxes, which a
-// second uninstaller may show).
+// second uninstaller may show) or tip_harness.exe (a tip and its forms opened alone).
 // Output is UTF-8. Exit codes: 0 done, 1 no such window or element, 2 usage, 3 an MSAA call failed (its
 // HRESULT is printed).
 #include <windows.h>
@@ -39,7 +39,7 @@ struct SizedSearch {
     HWND found;
 };
 
-bool IsUninstaller(HWND hwnd) {
+bool IsWizardProgram(HWND hwnd) {
     DWORD id = 0;
     GetWindowThreadProcessId(hwnd, &id);
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
@@ -49,7 +49,7 @@ bool IsUninstaller(HWND hwnd) {
     bool named = QueryFullProcessImageNameW(process, 0, path, &size) != FALSE;
     CloseHandle(process);
     const wchar_t* name = wcsrchr(path, L'\\');
-    return named && name && _wcsicmp(name + 1, L"Uninstall.exe") == 0;
+    return named && name && (_wcsicmp(name + 1, L"Uninstall.exe") == 0 || _wcsicmp(name + 1, L"tip_harness.exe") == 0);
 }
 
 BOOL CALLBACK MatchSize(HWND hwnd, LPARAM param) {
@@ -57,7 +57,7 @@ BOOL CALLBACK MatchSize(HWND hwnd, LPARAM param) {
     RECT rect = {};
     if (!IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rect)) return TRUE;
     if (rect.right - rect.left != search->width || rect.bottom - rect.top != search->height) return TRUE;
-    if (!IsUninstaller(hwnd)) return TRUE;
+    if (!IsWizardProgram(hwnd)) return TRUE;
     search->found = hwnd;
     return FALSE;
 }

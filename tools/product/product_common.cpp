@@ -181,4 +181,41 @@ int RunProductWindow(HINSTANCE instance, const WindowOptions& options) {
     return 0;
 }
 
+namespace {
+// Event names are short; a longer or empty value is not a test's setting.
+constexpr DWORD kHoldNameChars = 128;
+
+std::wstring HoldEventName() {
+    wchar_t name[kHoldNameChars] = {};
+    DWORD bytes = sizeof(name) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kHoldKey, kHoldValue, RRF_RT_REG_SZ, nullptr, name, &bytes) != ERROR_SUCCESS)
+        return std::wstring();
+    name[kHoldNameChars - 1] = L'\0';
+    return name;
+}
+}  // namespace
+
+bool HoldWhileTestAsks(const std::wstring& caller) {
+    const std::wstring name = HoldEventName();
+    if (name.empty()) return false;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    if (!event) {
+        RecordCall(caller, L"hold failed " + std::to_wstring(GetLastError()));
+        return false;
+    }
+    RecordCall(caller, L"held");
+    const bool released = WaitForSingleObject(event, kHoldBoundMs) == WAIT_OBJECT_0;
+    CloseHandle(event);
+    RecordCall(caller, released ? L"released" : L"hold timed out");
+    return released;
+}
+
+bool ReleaseHold(const std::wstring& eventName) {
+    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str());
+    if (!event) return false;
+    const bool set = SetEvent(event) != FALSE;
+    CloseHandle(event);
+    return set;
+}
+
 }  // namespace ProductSim

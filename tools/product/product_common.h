@@ -30,6 +30,17 @@ void RecordCall(const std::wstring& caller, const std::wstring& text);
 // Creates `file` holding the process id: the "/ready=<file>" sign by which a test knows the program runs.
 void SignalReady(const std::wstring& file);
 
+// A test that must act while the uninstaller still runs names an event (HKCU\Software\KorvelTests,
+// "UninstallHold"); the product's own uninstall call then waits, at most kHoldBoundMs, until the test
+// sets it. Without the value nothing waits. True when it waited for a set event.
+constexpr wchar_t kHoldKey[] = L"Software\\KorvelTests";
+constexpr wchar_t kHoldValue[] = L"UninstallHold";
+constexpr DWORD kHoldBoundMs = 120000;
+bool HoldWhileTestAsks(const std::wstring& caller);
+
+// Sets the named event a held uninstall call waits for; false when no program is waiting on it.
+bool ReleaseHold(const std::wstring& eventName);
+
 enum class CloseBehaviour { Exit, Ignore };
 
 struct WindowOptions {

@@ -27,6 +27,38 @@ print((text or b"").rstrip(b"\0").decode(), values.get("token_key", ""))
 PY
 }
 
+# The count-down as the form shows it to a screen reader: the seconds of its "<n>s后可点" label, empty while
+# "获取验证码" shows instead (tests/e2e/msaa_probe.exe).
+countdown=
+read_countdown() {
+  countdown=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" list 534x330 2>/dev/null | tr -d '\r' |
+    awk -F'|' '$3 ~ /^[0-9]+s后可点$/ {sub(/s后可点$/, "", $3); print $3; exit}')
+}
+# wait_countdown <seconds> <what>: until the count-down shows; the failure lists the form's elements.
+wait_countdown() {
+  local deadline=$((SECONDS + $1)) what=$2 seen
+  while :; do
+    read_countdown
+    [ -n "$countdown" ] && return 0
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      seen=$("$root/scripts/wine-run.sh" "$bin/msaa_probe.exe" list 534x330 2>&1 | tr -d '\r' | cut -d'|' -f3 | paste -sd, -)
+      fail "waited for $what; the form's elements: $seen"
+    fi
+    sleep 0.2
+  done
+}
+
+# wait_countdown_moved <seconds> <what> <n>: until the count-down shows less than <n> or has ended.
+wait_countdown_moved() {
+  local deadline=$((SECONDS + $1)) what=$2 from=$3
+  while :; do
+    read_countdown
+    { [ -z "$countdown" ] || [ "$countdown" -lt "$from" ]; } && return 0
+    [ "$SECONDS" -ge "$deadline" ] && fail "waited for $what; the form shows ${countdown}s"
+    sleep 0.2
+  done
+}
+
 bind_phone() {  # bind_phone <code> : types the number, asks for the code, types the code and claims
   drive click "$form" 250 150 || fail "click the phone field"
   drive type "$phone" || fail "type the number"
@@ -40,10 +72,19 @@ shot dyn_feedback_binding 200 150 542 387 >/dev/null
 bind_phone
 wait_requests /live/uninstall/sendSmsCode 1 || fail "no SMS request"
 [ "$(request_bodies /live/uninstall/sendSmsCode)" = "phone=$phone" ] || fail "SMS request: $(request_bodies /live/uninstall/sendSmsCode)"
-sleep 1.5
-counting=$(shot phone_input_countdown 200 150 542 387)
+# "获取验证码" stays until the count-down's first tick: the second click waits for the count-down itself
+# and follows its reading at once (a loaded machine takes seconds per reading).
+wait_countdown 20 "the count-down label in place of 获取验证码 after the SMS request"
+first=$countdown
 drive click "$form" 372 208 || fail "second click on 获取验证码"
-sleep 2
+# The count-down still runs at no more than before: it neither ran out (it would start again from 59 after
+# a second request) nor was the click too late.
+wait_countdown 20 "the count-down still running after the second click"
+clicked=$countdown
+[ "$clicked" -le "$first" ] || fail "the count-down went from ${first}s to ${clicked}s: it ran out before the second click"
+counting=$(shot phone_input_countdown 200 150 542 387)
+# A tick later on the form's own clock (or its end): a second request would have been sent by now.
+wait_countdown_moved 20 "the count-down to pass ${clicked}s after the second click" "$clicked"
 [ "$(request_count /live/uninstall/sendSmsCode)" -eq 1 ] || fail "a second SMS request during the count-down"
 
 # A wrong code: the service's message in red under the fields, nothing stored, the page stays.
