@@ -191,8 +191,9 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
     for (const std::wstring& asideDir : AsideFoldersMadeByThisRun()) {
         RunReport().AddOwnEntry(asideDir);
         ScheduleOrWrite(asideDir, RunOnceLine::kRemoveEmptyDir, schedule, batch);
-
-        batch.Finish();
-        if (!installDir.empty()) RemoveDirectoryW(installDir.c_str());
-        return true;
     }
+
+    batch.Finish();
+    if (!installDir.empty()) RemoveDirectoryW(installDir.c_str());
+    return true;
+}
