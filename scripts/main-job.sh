@@ -25,8 +25,9 @@ cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmak
       -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
       -DKORVEL_BUILD_TESTS=OFF -DKORVEL_HOST_STATISTICS=$loopback -DKORVEL_HOST_WEBSERVICE=$loopback \
       -DKORVEL_HOST_FEEDBACK=$loopback -DKORVEL_HOST_ACTIVITY=$loopback >/dev/null
-# the installer with what it installs (the product, Uninstall.exe, 7z.dll); the signing tool says "Succeeded" per file
-cmake --build "$build" -j"$(nproc)" --target korvel_setup | grep -v "^Succeeded$"
+# the installer with what it installs (the product, Uninstall.exe, 7z.dll), and the helper program with which
+# the wizard run lets go of the removal it holds; the signing tool says "Succeeded" per file
+cmake --build "$build" -j"$(nproc)" --target korvel_setup helper_program | grep -v "^Succeeded$"
 
 echo "== fresh Wine prefix"
 scripts/wine-prefix.sh up "$state"
