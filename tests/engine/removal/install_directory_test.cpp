@@ -90,9 +90,10 @@ protected:
             std::optional<Refusal> got;
             if (!directory) got = refusal;
             EXPECT_EQ(NameOf(got), std::string(NameOf(c.expected))) << c.what << ": " << WideToUtf8(c.candidate);
-            if (directory && !c.expected)
+            if (directory && !c.expected) {
                 EXPECT_TRUE(SamePath(directory->Path(), c.expectedPath))
                     << c.what << ": " << WideToUtf8(directory->Path()) << " for " << WideToUtf8(c.expectedPath);
+            }
         }
     }
 
