@@ -129,8 +129,8 @@ int WaitForCopyExitCode(const ScopedHandle& copy) {
 }
 
 // The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
-void RunRestoreRoad() {
-    CProductRestore restore;
+void RunRestoreRoad(const CInstallDirectory& installDir) {
+    CProductRestore restore(installDir);
     restore.RestoreProduct();
     restore.EnableAutorun();
     restore.StartAutorunProgram();
@@ -202,11 +202,11 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
         // its program then stays for the restart.
         for (const wchar_t* uninstaller : {Product::kUninstaller, Product::kOldUninstaller})
             RunReport().AddOwnEntry(Paths::Join(installDir->Path(), uninstaller));
-        UninstallTask()->SetInstallDir(std::move(*installDir));
         if (parser.HasKey(L"/K")) {
-            RunRestoreRoad();
+            RunRestoreRoad(*installDir);
             RunReport().SetRestored();
         } else {
+            UninstallTask()->SetInstallDir(std::move(*installDir));
             RunUninstallRoad(instance);
         }
     }

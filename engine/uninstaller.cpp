@@ -134,7 +134,7 @@ void CUninstaller::RunSequence() {
 
     SetProgress(8);
     Log(L"remove autorun");
-    RemoveAutorun(installDir.Path());
+    RemoveAutorun(installDir);
     SetProgress(9);
     ReleaseGuard(installDir);
     for (const wchar_t* service : kServicesBeforeFiles) StopAndDeleteLogged(service);
