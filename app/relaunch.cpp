@@ -180,7 +180,8 @@ int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments, ScopedHandl
     }
     const std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(registered, Paths::ModuleDirectory());
     if (!proven) {
-        Log(L"relaunch: installation directory is not the product's, refused: %s", registered.c_str());
+        Log(L"relaunch: installation directory is not the product's, refused: %s",
+            Paths::CanonicalPath(registered).c_str());
         return FirstStartFailed(L"installation directory is not the product's");
     }
     const std::wstring& installDir = proven->Path();

@@ -193,7 +193,7 @@ void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
         RunReport().SetFailed();
         ShowMessageBox(kDamagedText, MB_OK);
     } else if (!installDir) {
-        Log(L"installation directory is not the product's, refused: %s", registered.c_str());
+        Log(L"installation directory is not the product's, refused: %s", Paths::CanonicalPath(registered).c_str());
         RunReport().SetFailed();
         ShowMessageBox(kDamagedText, MB_OK);
     } else {

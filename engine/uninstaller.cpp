@@ -130,7 +130,7 @@ void CUninstaller::RunSequence() {
 
     SetProgress(7);
     Log(L"remove file by registry");
-    for (const wchar_t* key : kFileListKeys) DeleteRegistryListedFiles(installDir.Path(), key, m_undeletable);
+    for (const wchar_t* key : kFileListKeys) DeleteRegistryListedFiles(installDir, key, m_undeletable);
 
     SetProgress(8);
     Log(L"remove autorun");
@@ -141,9 +141,9 @@ void CUninstaller::RunSequence() {
 
     Log(L"start delete all files in %s", installDir.Path().c_str());
     IUninstallRootDirList* rootList = m_config ? m_config->GetRootDirList() : nullptr;
-    if (!CountInstallDirFiles(installDir.Path(), rootList, &m_totalFiles) || m_totalFiles <= 0)
+    if (!CountInstallDirFiles(installDir, rootList, &m_totalFiles) || m_totalFiles <= 0)
         m_totalFiles = kDefaultTotalFiles;
-    DeleteInstallDirFiles(installDir.Path(), rootList, m_undeletable, [this] { AdvanceFileProgress(); });
+    DeleteInstallDirFiles(installDir, rootList, m_undeletable, [this] { AdvanceFileProgress(); });
     Log(L"end delete all files in %s", installDir.Path().c_str());
     // The registration and the uninstall entry go only now: a run interrupted while it deletes the files
     // is finished by starting the uninstaller again, which finds the installation through them.
@@ -157,12 +157,12 @@ void CUninstaller::RunSequence() {
     CServiceEntry lastService(kServiceAfterFiles);
     lastService.Stop();
     lastService.Delete();
-    DeleteInstallDirFilesByExtension(installDir.Path(), rootList, L".tmp");
+    DeleteInstallDirFilesByExtension(installDir, rootList, L".tmp");
 
     SetProgress(98);
     Log(L"start create runonce bat");
-    WriteRunOnceBatch(m_undeletable, installDir.Path());
-    ReportInstallDirLeftovers(installDir.Path());
+    WriteRunOnceBatch(m_undeletable, installDir);
+    ReportInstallDirLeftovers(installDir);
 
     SetProgress(100);
     RunReport().SetCompleted();
