@@ -3,10 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
+
 #include "app/caller_token.h"
 #include "app/command_line_rules.h"
 #include "app/command_parser.h"
-#include "app/install_dir_check.h"
 #include "app/relaunch_folder.h"
 #include "base/product.h"
 #include "base/log.h"
@@ -17,6 +18,7 @@
 #include "base/signature.h"
 #include "base/sysinfo.h"
 #include "base/text.h"
+#include "engine/removal/install_directory.h"
 #include "engine/removal/removal_guard.h"
 #include "engine/removal/run_report.h"
 #include "net/statistic.h"
@@ -27,10 +29,8 @@ constexpr wchar_t kSevenZipSource[] = L"Utils\\7z.dll";
 
 bool ReadOrRepairInstallDirectory(std::wstring* dir) {
     if (Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
-                             Product::kInstallDirChars - 1)) {
-        *dir = Paths::CanonicalPath(*dir);
+                             Product::kInstallDirChars - 1))
         return true;
-    }
     std::wstring own = Paths::ModuleDirectory();
     if (!Paths::FileExists(Paths::Join(own, Product::kMainProgram))) return false;
     Registry::DeleteValue(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue);
@@ -172,16 +172,19 @@ bool IsRelaunchDirectory(const std::wstring& dir) {
 }
 
 int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments, ScopedHandle* copyProcess) {
-    std::wstring installDir;
-    if (!ReadOrRepairInstallDirectory(&installDir) && !AdoptSignedUninstallerDirectory(&installDir)) {
+    std::wstring registered;
+    if (!ReadOrRepairInstallDirectory(&registered) && !AdoptSignedUninstallerDirectory(&registered)) {
         Log(L"relaunch: installation directory not registered and no %s beside the uninstaller, exit",
             Product::kMainProgram);
         return FirstStartFailed(L"installation directory not registered");
     }
-    if (!IsProductInstallDirectory(installDir, Paths::ModuleDirectory())) {
-        Log(L"relaunch: installation directory is not the product's, refused: %s", installDir.c_str());
+    const std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(registered, Paths::ModuleDirectory());
+    if (!proven) {
+        Log(L"relaunch: installation directory is not the product's, refused: %s",
+            Paths::CanonicalPath(registered).c_str());
         return FirstStartFailed(L"installation directory is not the product's");
     }
+    const std::wstring& installDir = proven->Path();
 
     std::wstring tempDir = CreateRelaunchFolder();
     if (tempDir.empty()) return FirstStartFailed(WithError(L"temporary directory not made, error ", GetLastError()));

@@ -8,9 +8,9 @@
 // copy with the parsed `arguments` re-quoted plus "/READYUNINSTALL" (and the caller token for silent
 // runs). Without a registration the directory of the running signed uninstaller is taken (an uninstall
 // interrupted by an earlier version). Refuses an installation directory that is not the product's
-// (app/install_dir_check.h) and a command line the system would cut. Every failure removes what was put
-// into the folder, then logs, and gives the run summary its reason ("first_start: ..."). Non-zero when
-// the copy was started; its process then goes to `copyProcess` when that is not null.
+// (CInstallDirectory, engine/removal/install_directory.h) and a command line the system would cut. Every failure
+// removes what was put into the folder, then logs, and gives the run summary its reason ("first_start: ..."). Non-zero
+// when the copy was started; its process then goes to `copyProcess` when that is not null.
 int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments, ScopedHandle* copyProcess = nullptr);
 
 // True for "<temp>\{GUID}.tmp", the only kind of directory a relaunched copy runs from.

@@ -5,9 +5,10 @@
 #include <locale.h>
 #include <shellapi.h>
 
+#include <optional>
+
 #include "app/caller_token.h"
 #include "app/command_parser.h"
-#include "app/install_dir_check.h"
 #include "app/instance_mutex.h"
 #include "base/product.h"
 #include "app/relaunch.h"
@@ -17,6 +18,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "engine/entries/product_restore.h"
+#include "engine/removal/install_directory.h"
 #include "engine/removal/run_report.h"
 #include "engine/uninstall_task.h"
 #include "net/netlib_binding.h"
@@ -54,13 +56,10 @@ private:
     ScopedCom m_com;
 };
 
-// In its canonical spelling: every later comparison with it (process images, the guards) relies on that.
+// As registered: only CInstallDirectory::Prove turns it into a directory the engine works in.
 bool ReadInstallDirectory(std::wstring* dir) {
-    if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
-                              Product::kInstallDirChars - 1))
-        return false;
-    *dir = Paths::CanonicalPath(*dir);
-    return true;
+    return Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir,
+                                Product::kInstallDirChars - 1);
 }
 
 // The run goes on without the library (reports then go out as far as they can), but the log says so.
@@ -130,8 +129,8 @@ int WaitForCopyExitCode(const ScopedHandle& copy) {
 }
 
 // The restore road: shortcuts, uninstall entry and autorun back, then the product's tray program.
-void RunRestoreRoad() {
-    CProductRestore restore;
+void RunRestoreRoad(const CInstallDirectory& installDir) {
+    CProductRestore restore(installDir);
     restore.RestoreProduct();
     restore.EnableAutorun();
     restore.StartAutorunProgram();
@@ -185,26 +184,29 @@ void RunUninstallRoad(HINSTANCE instance) {
 
 // The relaunched copy: only an installation directory that is the product's is ever worked on.
 void RunRelaunchedRoads(HINSTANCE instance, const CCommandParser& parser) {
-    std::wstring installDir;
-    if (!ReadInstallDirectory(&installDir) || !Paths::DirectoryExists(installDir)) {
+    std::wstring registered;
+    CInstallDirectory::Refusal refusal = CInstallDirectory::Refusal::kMissing;
+    std::optional<CInstallDirectory> installDir;
+    if (ReadInstallDirectory(&registered)) installDir = CInstallDirectory::Prove(registered, std::wstring(), &refusal);
+    if (!installDir && refusal == CInstallDirectory::Refusal::kMissing) {
         Log(L"installation directory not registered or missing, exit");
         RunReport().SetFailed();
         ShowMessageBox(kDamagedText, MB_OK);
-    } else if (!IsProductInstallDirectory(installDir, std::wstring())) {
-        Log(L"installation directory is not the product's, refused: %s", installDir.c_str());
+    } else if (!installDir) {
+        Log(L"installation directory is not the product's, refused: %s", Paths::CanonicalPath(registered).c_str());
         RunReport().SetFailed();
         ShowMessageBox(kDamagedText, MB_OK);
     } else {
-        UninstallTask()->SetInstallDir(installDir.c_str());
         SetCurrentDirectoryW(Paths::ModuleDirectory().c_str());
         // A first start from the installation directory may wait for this copy's end ("/RESULTCODES"):
         // its program then stays for the restart.
         for (const wchar_t* uninstaller : {Product::kUninstaller, Product::kOldUninstaller})
-            RunReport().AddOwnEntry(Paths::Join(installDir, uninstaller));
+            RunReport().AddOwnEntry(Paths::Join(installDir->Path(), uninstaller));
         if (parser.HasKey(L"/K")) {
-            RunRestoreRoad();
+            RunRestoreRoad(*installDir);
             RunReport().SetRestored();
         } else {
+            UninstallTask()->SetInstallDir(std::move(*installDir));
             RunUninstallRoad(instance);
         }
     }

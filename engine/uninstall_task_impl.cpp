@@ -46,7 +46,9 @@ BOOL CUninstallTask::CheckGameCenterVendor() {
 }
 
 void CUninstallTask::GetInstallDir(wchar_t* buffer, int count) {
-    const std::wstring& dir = m_uninstaller.InstallDir();
-    if (dir.empty() || !buffer || count <= 0 || dir.size() >= static_cast<size_t>(count)) return;
+    const CInstallDirectory* installDir = m_uninstaller.InstallDir();
+    if (!installDir) return;
+    const std::wstring& dir = installDir->Path();
+    if (!buffer || count <= 0 || dir.size() >= static_cast<size_t>(count)) return;
     wmemcpy(buffer, dir.c_str(), dir.size() + 1);
 }

@@ -21,7 +21,7 @@ public:
     void SetUninstallGameCenter(BOOL flag) override { m_uninstaller.SetUninstallGameCenter(flag != FALSE); }
     BOOL CheckGameCenterVendor() override;
     void SetRemoveUserData(BOOL flag) override { m_uninstaller.SetRemoveUserData(flag != FALSE); }
-    void SetInstallDir(const wchar_t* path) override { m_uninstaller.SetInstallDir(path ? path : L""); }
+    void SetInstallDir(CInstallDirectory directory) override { m_uninstaller.SetInstallDir(std::move(directory)); }
     void GetInstallDir(wchar_t* buffer, int count) override;
     void DetachCallback() override { m_uninstaller.DetachCallback(); }
     BOOL QueryOption() override { return TRUE; }

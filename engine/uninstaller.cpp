@@ -38,6 +38,11 @@ constexpr int kDefaultTotalFiles = 200;
 }  // namespace
 
 bool CUninstaller::Start(IUninstallCallback* callback) {
+    if (!m_installDir) {
+        Log(L"no installation directory set, uninstall not started");
+        RunReport().SetFailed();
+        return false;
+    }
     m_callback = callback;
     RunReport().SetUninstallStarted();
     if (!m_thread.Run(nullptr, this)) {
@@ -80,7 +85,7 @@ void CUninstaller::NotifyEnd() {
 }
 
 void CUninstaller::OnThreadRun(void*) {
-    m_mainProgramVersion = GetFileVersionText(Paths::Join(m_installDir, Product::kMainProgram));
+    m_mainProgramVersion = GetFileVersionText(Paths::Join(m_installDir->Path(), Product::kMainProgram));
     std::wstring channel;
     if (Registry::ReadString(HKEY_CURRENT_USER, kSettingsKey, L"pid", &channel, MAX_PATH - 1) && !channel.empty())
         m_channel = TrimSpace(channel);
@@ -88,24 +93,25 @@ void CUninstaller::OnThreadRun(void*) {
 }
 
 void CUninstaller::RunSequence() {
+    const CInstallDirectory& installDir = *m_installDir;  // Start refuses a run without it
     mf_bind_t<CUninstaller, CUninstaller*, void> start(&CUninstaller::NotifyStart, this);
     SendToUIThread(&start);
 
     SetProgress(1);
     Log(L"start call program");
-    RunCallProgramList(m_config, m_installDir);
-    RunRundllList(m_config, m_installDir);
-    RunGameCenterHelper(m_installDir, m_uninstallGameCenter);
-    m_pluginTask.StartTask(m_installDir);
-    RunRunList(m_installDir);
-    RunFilePeList(m_installDir);
+    RunCallProgramList(m_config, installDir);
+    RunRundllList(m_config, installDir);
+    RunGameCenterHelper(installDir, m_uninstallGameCenter);
+    m_pluginTask.StartTask(installDir);
+    RunRunList(installDir);
+    RunFilePeList(installDir);
 
     SetProgress(4);
     Log(L"start close all processes");
-    CloseAllPrograms(m_config, m_installDir);
+    CloseAllPrograms(m_config, installDir);
 
     SetProgress(5);
-    CallProtectionUninst(m_installDir);
+    CallProtectionUninst(installDir);
     Log(L"remove desktop shortcuts");
     RemoveDesktopShortcuts();
     SetProgress(6);
@@ -124,21 +130,21 @@ void CUninstaller::RunSequence() {
 
     SetProgress(7);
     Log(L"remove file by registry");
-    for (const wchar_t* key : kFileListKeys) DeleteRegistryListedFiles(m_installDir, key, m_undeletable);
+    for (const wchar_t* key : kFileListKeys) DeleteRegistryListedFiles(installDir, key, m_undeletable);
 
     SetProgress(8);
     Log(L"remove autorun");
-    RemoveAutorun(m_installDir);
+    RemoveAutorun(installDir);
     SetProgress(9);
-    ReleaseGuard(m_installDir);
+    ReleaseGuard(installDir);
     for (const wchar_t* service : kServicesBeforeFiles) StopAndDeleteLogged(service);
 
-    Log(L"start delete all files in %s", m_installDir.c_str());
+    Log(L"start delete all files in %s", installDir.Path().c_str());
     IUninstallRootDirList* rootList = m_config ? m_config->GetRootDirList() : nullptr;
-    if (!CountInstallDirFiles(m_installDir, rootList, &m_totalFiles) || m_totalFiles <= 0)
+    if (!CountInstallDirFiles(installDir, rootList, &m_totalFiles) || m_totalFiles <= 0)
         m_totalFiles = kDefaultTotalFiles;
-    DeleteInstallDirFiles(m_installDir, rootList, m_undeletable, [this] { AdvanceFileProgress(); });
-    Log(L"end delete all files in %s", m_installDir.c_str());
+    DeleteInstallDirFiles(installDir, rootList, m_undeletable, [this] { AdvanceFileProgress(); });
+    Log(L"end delete all files in %s", installDir.Path().c_str());
     // The registration and the uninstall entry go only now: a run interrupted while it deletes the files
     // is finished by starting the uninstaller again, which finds the installation through them.
     Log(L"remove registry");
@@ -151,12 +157,12 @@ void CUninstaller::RunSequence() {
     CServiceEntry lastService(kServiceAfterFiles);
     lastService.Stop();
     lastService.Delete();
-    DeleteInstallDirFilesByExtension(m_installDir, rootList, L".tmp");
+    DeleteInstallDirFilesByExtension(installDir, rootList, L".tmp");
 
     SetProgress(98);
     Log(L"start create runonce bat");
-    WriteRunOnceBatch(m_undeletable, m_installDir);
-    ReportInstallDirLeftovers(m_installDir);
+    WriteRunOnceBatch(m_undeletable, installDir);
+    ReportInstallDirLeftovers(installDir);
 
     SetProgress(100);
     RunReport().SetCompleted();

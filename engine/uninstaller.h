@@ -1,12 +1,14 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/lock.h"
 #include "base/thread.h"
 #include "engine/programs/plugin_task.h"
+#include "engine/removal/install_directory.h"
 #include "engine/uninstall_callback.h"
 
 class CSetupConfig;
@@ -19,14 +21,15 @@ public:
     CUninstaller(const CUninstaller&) = delete;
     CUninstaller& operator=(const CUninstaller&) = delete;
 
-    // Stores the callback and starts the worker thread; returns at once. False (logged) when the thread
-    // cannot start: nothing runs and no callback comes.
+    // Stores the callback and starts the worker thread; returns at once. False (logged) when no
+    // installation directory was set or the thread cannot start: nothing runs and no callback comes.
     bool Start(IUninstallCallback* callback);
     // After it returns no callback operation starts any more.
     void DetachCallback();
 
-    void SetInstallDir(const std::wstring& dir) { m_installDir = dir; }
-    const std::wstring& InstallDir() const { return m_installDir; }
+    void SetInstallDir(CInstallDirectory directory) { m_installDir.emplace(std::move(directory)); }
+    // Null until start-up set the directory it proved.
+    const CInstallDirectory* InstallDir() const { return m_installDir ? &*m_installDir : nullptr; }
     void SetUninstallGameCenter(bool flag) {
         if (m_gameCenterFromThisProduct) m_uninstallGameCenter = flag;
     }
@@ -51,7 +54,7 @@ private:
 
     CSetupConfig* m_config;
     int m_processedFiles = 0;
-    std::wstring m_installDir;
+    std::optional<CInstallDirectory> m_installDir;
     std::vector<std::wstring> m_undeletable;
     IUninstallCallback* m_callback = nullptr;
     bool m_uninstallGameCenter = false;

@@ -195,8 +195,8 @@ BOOL WriteRunValue(const std::wstring& name, const std::wstring& taskPath) {
 
 }  // namespace
 
-void SetAutorunIniFlag(const std::wstring& installDir, const wchar_t* value) {
-    WriteIniString(Paths::Join(installDir, kIniFile), L"auto_run", L"open", value);
+void SetAutorunIniFlag(const CInstallDirectory& installDir, const wchar_t* value) {
+    WriteIniString(Paths::Join(installDir.Path(), kIniFile), L"auto_run", L"open", value);
 }
 
 int DeleteRunValue(const std::wstring& name) {
@@ -212,7 +212,7 @@ int DeleteAutorunTask(const std::wstring& name) {
     return 1;
 }
 
-void RemoveAutorun(const std::wstring& installDir) {
+void RemoveAutorun(const CInstallDirectory& installDir) {
     SetAutorunIniFlag(installDir, L"0");
     Log(L"Delete AutoRun Registry, ret = %d", DeleteRunValue(Product::kAutorunName));
     Log(L"Delete AutoRun Task Schedule, ret = %d", DeleteAutorunTask(Product::kAutorunName));

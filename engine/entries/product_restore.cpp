@@ -51,41 +51,34 @@ Branding BrandingFor(bool vantelle, const std::wstring& installDir) {
 
 }  // namespace
 
-CProductRestore::CProductRestore() {
-    if (!Registry::ReadString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", &m_installDir,
-                              Product::kInstallDirChars - 1))
-        m_installDir.clear();
+CProductRestore::CProductRestore(const CInstallDirectory& installDir) : m_installDir(installDir) {
     m_vantelle = ReadsVantelle();
 }
 
 void CProductRestore::RestoreProduct() {
-    if (m_installDir.empty() || !Paths::DirectoryExists(m_installDir)) return;
     RemoveDesktopShortcuts();
     RemoveProgramsFolders(CSIDL_COMMON_PROGRAMS, true);
     RemoveProgramsFolders(CSIDL_PROGRAMS, true);
 
     m_vantelle = ReadsVantelle();
-    const Branding branding = BrandingFor(m_vantelle, m_installDir);
+    const Branding branding = BrandingFor(m_vantelle, m_installDir.Path());
     if (CreateBrandingShortcuts(m_installDir, branding.shortcuts))
         WriteUninstallEntry(m_installDir, branding.displayIcon,
-                            GetFixedFileVersionText(Paths::Join(m_installDir, Product::kMainProgram)));
+                            GetFixedFileVersionText(Paths::Join(m_installDir.Path(), Product::kMainProgram)));
 }
 
 BOOL CProductRestore::EnableAutorun() {
-    // Without a known installation directory there is no INI file and no program to run.
-    if (m_installDir.empty()) return FALSE;
     SetAutorunIniFlag(m_installDir, L"1");
-    return SetAutorun(true, Paths::Join(m_installDir, kAutorunProgram), L"", L"", kAutorunDelaySeconds);
+    return SetAutorun(true, Paths::Join(m_installDir.Path(), kAutorunProgram), L"", L"", kAutorunDelaySeconds);
 }
 
 bool CProductRestore::StartAutorunProgram() {
-    if (m_installDir.empty()) return false;
-    const std::wstring program = Paths::Join(m_installDir, kAutorunProgram);
+    const std::wstring program = Paths::Join(m_installDir.Path(), kAutorunProgram);
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup = {sizeof(startup)};
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, m_installDir.c_str(),
-                        &startup, &process))
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        m_installDir.Path().c_str(), &startup, &process))
         return false;
     ScopedHandle thread(process.hThread), started(process.hProcess);  // not waited for
     return true;

@@ -40,8 +40,8 @@ BOOL CreateShortcut(const std::wstring& target, const std::wstring& arguments, c
     return TRUE;
 }
 
-bool CreateBrandingShortcuts(const std::wstring& installDir, const BrandingShortcuts& shortcuts) {
-    const std::wstring mainProgram = Paths::Join(installDir, Product::kMainProgram);
+bool CreateBrandingShortcuts(const CInstallDirectory& installDir, const BrandingShortcuts& shortcuts) {
+    const std::wstring mainProgram = Paths::Join(installDir.Path(), Product::kMainProgram);
     const std::wstring desktop = Paths::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY, true);
     const std::wstring programs = Paths::ShellFolder(CSIDL_COMMON_PROGRAMS, true);
     if (desktop.empty() || programs.empty()) return false;
@@ -53,7 +53,7 @@ bool CreateBrandingShortcuts(const std::wstring& installDir, const BrandingShort
     if (!CreateShortcut(mainProgram, L"", Paths::Join(folder, shortcuts.programShortcut), mainProgram,
                         shortcuts.iconIndex, false))
         return false;
-    const std::wstring uninstaller = Paths::Join(installDir, Product::kUninstaller);
+    const std::wstring uninstaller = Paths::Join(installDir.Path(), Product::kUninstaller);
     return CreateShortcut(uninstaller, L"", Paths::Join(folder, shortcuts.uninstallShortcut), uninstaller, 0, true);
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/removal/install_directory.h"
+
 // The product's shortcuts outside its installation directory: desktop shortcuts (common and per-user)
 // and its folders in the programs menu. The uninstall removes those of both brandings; the restore run
 // makes the installed branding's again (creating a shortcut needs COM on the calling thread).
@@ -33,7 +35,7 @@ struct BrandingShortcuts {
 };
 // Creates them for the product installed in `installDir`, in that order (the folder when it is
 // missing), stopping at the first failure; true when every shortcut was made.
-bool CreateBrandingShortcuts(const std::wstring& installDir, const BrandingShortcuts& shortcuts);
+bool CreateBrandingShortcuts(const CInstallDirectory& installDir, const BrandingShortcuts& shortcuts);
 
 // --- Removal ----------------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 #include "base/registry.h"
 #include "base/scoped.h"
 
-void WriteUninstallEntry(const std::wstring& installDir, const std::wstring& displayIcon,
+void WriteUninstallEntry(const CInstallDirectory& installDir, const std::wstring& displayIcon,
                          const std::wstring& displayVersion) {
     // SHSetValueW takes no view flag: create the parent in the product's view and write relative to it.
     const std::wstring entry = Product::kUninstallEntryKey;
@@ -24,9 +24,9 @@ void WriteUninstallEntry(const std::wstring& installDir, const std::wstring& dis
         {L"DisplayIcon", displayIcon},
         {L"DisplayName", L""},
         {L"DisplayVersion", displayVersion},
-        {L"InstallLocation", installDir},
+        {L"InstallLocation", installDir.Path()},
         {L"Publisher", L""},
-        {L"UninstallString", Paths::Join(installDir, Product::kUninstaller)},
+        {L"UninstallString", Paths::Join(installDir.Path(), Product::kUninstaller)},
         {L"URLInfoAbout", L""},
     };
     // With the terminating NUL: readers may rely on it, and an empty text must not become a value of

@@ -107,22 +107,22 @@ void RunRunListEntry(const std::wstring& installDir, const std::wstring& name) {
 
 }  // namespace
 
-void RunCallProgramList(CSetupConfig* config, const std::wstring& installDir) {
+void RunCallProgramList(CSetupConfig* config, const CInstallDirectory& installDir) {
     if (!config) return;
     for (size_t i = 0; i < config->GetUninstProgramCount(); ++i) {
         CallProgramItem item = {};
-        if (config->GetUninstProgram(i, &item)) RunCallProgramItem(item, installDir);
+        if (config->GetUninstProgram(i, &item)) RunCallProgramItem(item, installDir.Path());
     }
 }
 
-void RunRundllList(CSetupConfig* config, const std::wstring& installDir) {
+void RunRundllList(CSetupConfig* config, const CInstallDirectory& installDir) {
     if (!config) return;
-    const std::wstring host = Paths::Join(installDir, Is64BitOs() ? kRundllHost64 : kRundllHost32);
+    const std::wstring host = Paths::Join(installDir.Path(), Is64BitOs() ? kRundllHost64 : kRundllHost32);
     if (!VerifyFileSignature(host.c_str())) return;
     for (size_t i = 0; i < config->GetRundllItemCount(); ++i) {
         RundllItem item = {};
         if (!config->GetRundllItem(i, &item)) continue;
-        const std::wstring library = Paths::Join(installDir, item.fileName);
+        const std::wstring library = Paths::Join(installDir.Path(), item.fileName);
         if (!Paths::FileExists(library)) {
             Log(L"file[%s] is not exist", library.c_str());
             continue;
@@ -134,10 +134,10 @@ void RunRundllList(CSetupConfig* config, const std::wstring& installDir) {
     }
 }
 
-void RunGameCenterHelper(const std::wstring& installDir, bool uninstallGameCenter) {
+void RunGameCenterHelper(const CInstallDirectory& installDir, bool uninstallGameCenter) {
     const std::wstring arguments =
         std::wstring(L"/S /PID=korvel") + (uninstallGameCenter ? L" /UNINSTALL" : L" /NOUNINSTALL");
-    const std::wstring library = Paths::Join(installDir, kGameCenterLibrary);
+    const std::wstring library = Paths::Join(installDir.Path(), kGameCenterLibrary);
     if (VerifyFileSignature(library.c_str())) {
         // Kept loaded until the process ends: the helper may go on working on threads of its own.
         HMODULE module = LoadLibraryW(library.c_str());
@@ -149,20 +149,18 @@ void RunGameCenterHelper(const std::wstring& installDir, bool uninstallGameCente
             return;
         }
     }
-    const std::wstring program = Paths::Join(installDir, kGameCenterProgram);
+    const std::wstring program = Paths::Join(installDir.Path(), kGameCenterProgram);
     RunProgram(program.c_str(), arguments.c_str(), SW_SHOWNORMAL, true, true, nullptr, kGameCenterWaitMs);
     Log(L"Call exe:%s,param:%s", program.c_str(), arguments.c_str());
 }
 
-void RunRunList(const std::wstring& installDir) {
-    if (installDir.empty() || !Paths::DirectoryExists(installDir)) return;
-    for (const std::wstring& name : HelperListNames(kRunListKey)) RunRunListEntry(installDir, name);
+void RunRunList(const CInstallDirectory& installDir) {
+    for (const std::wstring& name : HelperListNames(kRunListKey)) RunRunListEntry(installDir.Path(), name);
 }
 
-void RunFilePeList(const std::wstring& installDir) {
-    if (installDir.empty() || !Paths::DirectoryExists(installDir)) return;
+void RunFilePeList(const CInstallDirectory& installDir) {
     for (const std::wstring& name : HelperListNames(kFilePeKey)) {
-        const std::wstring path = ListedPathInside(installDir, name);
+        const std::wstring path = ListedPathInside(installDir.Path(), name);
         if (path.empty() || !Paths::FileExists(path)) continue;
         std::wstring data;
         if (!Registry::ReadString(HKEY_LOCAL_MACHINE, kFilePeKey, name, &data, kFilePeDataChars)) continue;
@@ -174,12 +172,12 @@ void RunFilePeList(const std::wstring& installDir) {
     }
 }
 
-void CallProtectionUninst(const std::wstring& installDir) {
-    CallDllExport((installDir + kProtectionLibrary).c_str(), kUninstExport, L"", true);
+void CallProtectionUninst(const CInstallDirectory& installDir) {
+    CallDllExport((installDir.Path() + kProtectionLibrary).c_str(), kUninstExport, L"", true);
 }
 
-void ReleaseGuard(const std::wstring& installDir) {
-    const std::wstring guard = Paths::Join(installDir, kGuardProgram);
+void ReleaseGuard(const CInstallDirectory& installDir) {
+    const std::wstring guard = Paths::Join(installDir.Path(), kGuardProgram);
     if (!VerifyFileSignature(guard.c_str())) return;
     std::vector<wchar_t> commandLine(kGuardCommandChars, L'\0');
     _snwprintf(commandLine.data(), kGuardCommandChars, L"\"%s\" %s /LockHomePagePath=\"%s\" /Pid=korvel", guard.c_str(),

@@ -14,8 +14,8 @@ bool IsBelowDirectory(const std::wstring& imagePath, const std::wstring& directo
                                 static_cast<int>(dir.size()), TRUE) == CSTR_EQUAL;
 }
 
-CProductPrograms::CProductPrograms(const std::wstring& installDir, const IUninstallRootDirList* rootList)
-    : m_directory(Paths::CanonicalPath(installDir)), m_rootList(rootList) {}
+CProductPrograms::CProductPrograms(const std::wstring& directory, const IUninstallRootDirList* rootList)
+    : m_directory(Paths::CanonicalPath(directory)), m_rootList(rootList) {}
 
 bool CProductPrograms::IsInside(const std::wstring& image) const { return IsBelowDirectory(image, m_directory); }
 

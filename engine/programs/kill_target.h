@@ -13,11 +13,13 @@ class IUninstallRootDirList;
 // sibling "<directory> Backup" is not below "<directory>". Both texts are compared without regard to case.
 bool IsBelowDirectory(const std::wstring& imagePath, const std::wstring& directory);
 
-// The product's programs, for one installation directory (canonicalised here, Paths::CanonicalPath).
+// The product's programs below one folder (canonicalised here, Paths::CanonicalPath): the proven
+// installation directory's path (CInstallDirectory), or the folder a kill by folder (KillMultiProcesses)
+// was given and has checked itself.
 class CProductPrograms {
 public:
     // `rootList` (may be null: then only signatures count) names the product's top-level entries.
-    CProductPrograms(const std::wstring& installDir, const IUninstallRootDirList* rootList);
+    CProductPrograms(const std::wstring& directory, const IUninstallRootDirList* rootList);
 
     const std::wstring& Directory() const { return m_directory; }
     // `image` (canonical) lies below the installation directory.

@@ -19,11 +19,10 @@ constexpr DWORD kLauncherWaitMs = 3000;
 
 }  // namespace
 
-int CPluginTask::StartTask(const std::wstring& installDir) {
-    m_installDir = installDir;
+int CPluginTask::StartTask(const CInstallDirectory& installDir) {
     DWORD exitCode = static_cast<DWORD>(-1);
     BOOL result = FALSE;
-    if (ReadCommand() && !m_launcher.empty())
+    if (ReadCommand(installDir) && !m_launcher.empty())
         result = RunProgram(m_launcher.c_str(), m_parameters.c_str(), SW_SHOWNORMAL, false, true, &exitCode,
                             kLauncherWaitMs);
     Log(L"CPluginTask::StartTask result=%d code=%d", result, static_cast<int>(exitCode));
@@ -38,9 +37,9 @@ void CPluginTask::OnTaskEvent(IHttpTask*, HttpTaskInfo* info) {
 }
 
 // The INI's uninstall parameters and, only when there are any, the launcher path; false without parameters.
-bool CPluginTask::ReadCommand() {
+bool CPluginTask::ReadCommand(const CInstallDirectory& installDir) {
     wchar_t parameters[kTextChars] = {};
-    const std::wstring ini = Paths::Join(m_installDir, kIniFile);
+    const std::wstring ini = Paths::Join(installDir.Path(), kIniFile);
     GetPrivateProfileStringW(kIniSection, kIniKey, L"", parameters, kTextChars, ini.c_str());
     m_parameters = parameters;
     if (m_parameters.empty()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/removal/install_directory.h"
 #include "net/http_task.h"
 
 // Starts the separately installed plugin's launcher with the uninstall command that the product's INI file
@@ -14,15 +15,14 @@ public:
     CPluginTask& operator=(const CPluginTask&) = delete;
 
     // No meaningful result; "CPluginTask::StartTask result=%d code=%d" is logged in every case.
-    int StartTask(const std::wstring& installDir);
+    int StartTask(const CInstallDirectory& installDir);
 
     // A finished transfer (state 2) runs the launcher again, this time only when it is signed.
     void OnTaskEvent(IHttpTask* task, HttpTaskInfo* info) override;
 
 private:
-    bool ReadCommand();
+    bool ReadCommand(const CInstallDirectory& installDir);
 
     std::wstring m_launcher;
     std::wstring m_parameters;
-    std::wstring m_installDir;
 };

@@ -23,7 +23,6 @@ constexpr DWORD kSlowClosingWaitMs = 2000;
 constexpr int kDefaultCloseTimeoutMs = 2000;
 constexpr const wchar_t* kProductPrograms[] = {L"\\vorizar.exe", L"\\Orbwpsrv.exe", L"\\Orbwpapp.exe", L"\\qalmex.exe"};
 constexpr wchar_t kSparedProgram[] = L"ZuvAzi\\ZuvAzi.exe";
-constexpr size_t kMinInstallPathLength = 5;
 constexpr size_t kMinKillDirectoryLength = 4;
 constexpr size_t kMaxPath = MAX_PATH;
 constexpr DWORD kFirstProcessIdCount = 512;
@@ -116,11 +115,11 @@ bool EnumerateProcessIds(std::vector<DWORD>* ids, size_t firstCount) {
     }
 }
 
-void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir) {
+void CloseAllPrograms(CSetupConfig* config, const CInstallDirectory& installDir) {
     IUninstallRootDirList* rootList = config ? config->GetRootDirList() : nullptr;
     UINT quitMessage = RegisterWindowMessageW(kQuitMessageName);
     if (quitMessage) SendNotifyMessageW(HWND_BROADCAST, quitMessage, 0, 0);
-    SendCloseMessages(config, CProductPrograms(installDir, rootList));
+    SendCloseMessages(config, CProductPrograms(installDir.Path(), rootList));
     KillProcessesInInstallPath(installDir, rootList);
 }
 
@@ -141,13 +140,9 @@ void SendCloseMessages(CSetupConfig* config, const CProductPrograms& programs) {
     }
 }
 
-void KillProcessesInInstallPath(const std::wstring& installDir, const IUninstallRootDirList* rootList) {
+void KillProcessesInInstallPath(const CInstallDirectory& directory, const IUninstallRootDirList* rootList) {
+    const std::wstring& installDir = directory.Path();
     Log(L"enter KillProcessesInInstallPath szTargetDir=%s", installDir.c_str());
-    if (installDir.size() < kMinInstallPathLength) return;
-    if (IsProtectedDirectory(installDir)) {
-        Log(L"protected directory, no process killed: %s", installDir.c_str());
-        return;
-    }
     KillMultiProcesses(installDir.c_str(), nullptr, rootList);
     const CProductPrograms programs(installDir, rootList);
     for (const wchar_t* program : kProductPrograms) KillByPath(installDir + program, &programs);

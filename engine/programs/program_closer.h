@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/removal/install_directory.h"
+
 class CSetupConfig;
 class CProductPrograms;
 class IUninstallRootDirList;
@@ -15,13 +17,13 @@ class IUninstallRootDirList;
 // programs are logged and left running. Paths are compared in their canonical form (Paths::CanonicalPath).
 
 // The engine's closing step; the product's entries are those of the configuration's root-directory list.
-void CloseAllPrograms(CSetupConfig* config, const std::wstring& installDir);
+void CloseAllPrograms(CSetupConfig* config, const CInstallDirectory& installDir);
 // Stage 2: the first window of each configured class whose program is the product's gets its message
 // (waiting up to its time-out); windows of other programs are logged and passed over.
 void SendCloseMessages(CSetupConfig* config, const CProductPrograms& programs);
-// Stage 3: the directory kill and the four product programs by path. Refused (nothing killed) for a
-// directory of 4 characters or fewer and for one that is or holds a protected folder (IsProtectedDirectory).
-void KillProcessesInInstallPath(const std::wstring& installDir, const IUninstallRootDirList* rootList = nullptr);
+// Stage 3: the directory kill and the four product programs by path. The directory's proof keeps out a
+// drive root and a folder that is or holds a protected one (IsProtectedDirectory).
+void KillProcessesInInstallPath(const CInstallDirectory& installDir, const IUninstallRootDirList* rootList = nullptr);
 // Terminates every process of the product (`rootList` names its top-level entries; without it only signed
 // programs are) whose image lies below `directory` (the match ends at a separator), sparing this process,
 // its parent and the product's ZuvAzi program; the others are logged and left. A protected directory kills

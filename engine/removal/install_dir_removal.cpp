@@ -20,15 +20,8 @@
 
 namespace {
 
-bool IsUsableInstallDir(const std::wstring& directory) {
-    if (directory.empty() || directory.size() >= MAX_PATH) return false;
-    if (IsProtectedDirectory(directory)) {
-        Log(L"refuse to delete files in %s", directory.c_str());
-        RunReport().LeftAlone(directory);
-        return false;
-    }
-    return true;
-}
+// The removal's paths below the directory are built in MAX_PATH buffers.
+bool IsUsableInstallDir(const std::wstring& directory) { return directory.size() < MAX_PATH; }
 
 // A top-level entry belongs to the product when the list names it or it is a file signed by one of
 // the maker's publishers.
@@ -85,7 +78,8 @@ void ReportLeftoversBelow(const CEntryDirectory& directory) {
 
 }  // namespace
 
-bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, int* count) {
+bool CountInstallDirFiles(const CInstallDirectory& installDir, const IUninstallRootDirList* rootList, int* count) {
+    const std::wstring& directory = installDir.Path();
     if (!count || !IsUsableInstallDir(directory)) return false;
     CEntryDirectory root;
     if (!root.OpenPath(directory)) return false;
@@ -104,8 +98,9 @@ bool CountInstallDirFiles(const std::wstring& directory, const IUninstallRootDir
     return true;
 }
 
-void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDirList* rootList, UndeletableList& list,
-                           const FileProgress& perFile) {
+void DeleteInstallDirFiles(const CInstallDirectory& installDir, const IUninstallRootDirList* rootList,
+                           UndeletableList& list, const FileProgress& perFile) {
+    const std::wstring& directory = installDir.Path();
     if (!IsUsableInstallDir(directory)) return;
     CEntryDirectory root;
     if (root.OpenPath(directory)) {
@@ -176,25 +171,21 @@ void DeleteInstallDirFiles(const std::wstring& directory, const IUninstallRootDi
     Log(L"remove directory %s %s", directory.c_str(), removed ? L"suceess" : L"failed.");
 }
 
-void ReportInstallDirLeftovers(const std::wstring& directory) {
-    if (directory.empty() || directory.size() >= MAX_PATH || RunReport().LeavesAlone(directory)) return;
+void ReportInstallDirLeftovers(const CInstallDirectory& installDir) {
+    const std::wstring& directory = installDir.Path();
+    if (!IsUsableInstallDir(directory) || RunReport().LeavesAlone(directory)) return;
     CEntryDirectory root;
     if (root.OpenPath(directory)) ReportLeftoversBelow(root);
 }
 
-void DeleteInstallDirFilesByExtension(const std::wstring& directory, const IUninstallRootDirList* rootList,
+void DeleteInstallDirFilesByExtension(const CInstallDirectory& directory, const IUninstallRootDirList* rootList,
                                       const std::wstring& extension) {
-    DeleteByExtensionOrSchedule(directory, extension,
+    DeleteByExtensionOrSchedule(directory.Path(), extension,
                                 [rootList](const DirEntry& entry) { return IsProductEntry(entry, rootList); });
 }
 
-void DeleteRegistryListedFiles(const std::wstring& directory, const std::wstring& subKey, UndeletableList& list) {
-    if (directory.empty() || !Paths::DirectoryExists(directory)) return;
-    if (IsProtectedDirectory(directory)) {
-        Log(L"refuse to delete files in %s", directory.c_str());
-        RunReport().LeftAlone(directory);
-        return;
-    }
+void DeleteRegistryListedFiles(const CInstallDirectory& installDir, const std::wstring& subKey, UndeletableList& list) {
+    const std::wstring& directory = installDir.Path();
     for (const std::wstring& name : Registry::ValueNames(HKEY_LOCAL_MACHINE, subKey, MAX_PATH - 1)) {
         if (name.empty()) continue;  // the key's default value names nothing
         std::wstring path = JoinInside(directory, name);

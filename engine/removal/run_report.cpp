@@ -79,13 +79,12 @@ void CRunReport::Refused(const std::wstring& path) {
 
 void CRunReport::SetCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
-    m_completed = !m_endedEarly;
+    if (m_sequenceEnd != SequenceEnd::kEndedEarly) m_sequenceEnd = SequenceEnd::kCompleted;
 }
 
 void CRunReport::SetNotCompleted() {
     _BaseModule::CAutoLocker guard(&m_lock);
-    m_endedEarly = true;
-    m_completed = false;
+    m_sequenceEnd = SequenceEnd::kEndedEarly;
     m_runFailed = true;
 }
 
@@ -146,7 +145,7 @@ RunOutcome CRunReport::Outcome() const {
     if (m_runFailed) return RunOutcome::kFailed;
     if (m_restored) return RunOutcome::kRestored;
     if (!m_uninstallStarted) return RunOutcome::kKept;
-    if (!m_completed || m_refused) return RunOutcome::kFailed;
+    if (m_sequenceEnd != SequenceEnd::kCompleted || m_refused) return RunOutcome::kFailed;
     for (const std::wstring& path : m_scheduled) {
         if (!IsWithin(path, m_ownFolder) && !IsOwnEntry(path)) return RunOutcome::kRestartNeeded;
     }
@@ -158,7 +157,7 @@ std::string CRunReport::ToJson(const std::wstring& road) const {
     cJSON* root = cJSON_CreateObject();
     if (!root) return std::string();
     cJSON_AddStringToObject(root, "road", Utf8(road).c_str());
-    cJSON_AddBoolToObject(root, "completed", m_completed && !m_refused);
+    cJSON_AddBoolToObject(root, "completed", m_sequenceEnd == SequenceEnd::kCompleted && !m_refused);
     const RunOutcome outcome = Outcome();  // the section is re-entrant
     cJSON_AddStringToObject(root, "outcome", OutcomeName(outcome));
     cJSON_AddNumberToObject(root, "exit_code", OutcomeExitCode(outcome));

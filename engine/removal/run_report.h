@@ -63,11 +63,14 @@ private:
     void Add(std::vector<std::wstring>& list, const std::wstring& path);
     bool IsOwnEntry(const std::wstring& path) const;  // under the lock
 
+    // How far the uninstall sequence got. An early end is final: the engine may still reach its end on
+    // another thread while a crash is reported.
+    enum class SequenceEnd { kNotReached, kCompleted, kEndedEarly };
+
     mutable _BaseModule::CCriticalSection m_lock;
     bool m_handedOver = false;
-    bool m_completed = false;
+    SequenceEnd m_sequenceEnd = SequenceEnd::kNotReached;
     std::wstring m_reason;
-    bool m_endedEarly = false;
     bool m_refused = false;
     bool m_uninstallStarted = false;
     bool m_runFailed = false;

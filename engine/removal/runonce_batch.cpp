@@ -150,7 +150,7 @@ bool ReportedGone(const std::wstring& entry) {
 
 }  // namespace
 
-bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, const RestartScheduler& schedule) {
+bool WriteRunOnceBatch(UndeletableList& list, const CInstallDirectory& installDir, const RestartScheduler& schedule) {
     CRunOnceBatch batch;
     std::vector<std::wstring> directories;
     for (const std::wstring& entry : list) {
@@ -194,6 +194,6 @@ bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir, co
     }
 
     batch.Finish();
-    if (!installDir.empty()) RemoveDirectoryW(installDir.c_str());
+    RemoveDirectoryW(installDir.Path().c_str());
     return true;
 }

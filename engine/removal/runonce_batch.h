@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/scoped.h"
+#include "engine/removal/install_directory.h"
 #include "engine/removal/removal_types.h"
 #include "engine/removal/restart_schedule.h"
 #include "engine/removal/runonce_line.h"
@@ -18,7 +19,7 @@ using RestartScheduler = std::function<bool(const std::wstring& path)>;
 // scheduled goes into a batch file that HKLM RunOnce runs at the next logon. Schedules the ".temp"
 // folders this run made (AsideFoldersMadeByThisRun), empties `list` and removes `installDir` when it is
 // empty.
-bool WriteRunOnceBatch(UndeletableList& list, const std::wstring& installDir,
+bool WriteRunOnceBatch(UndeletableList& list, const CInstallDirectory& installDir,
                        const RestartScheduler& schedule = ScheduleDeleteAtRestart);
 
 // The batch file that HKLM RunOnce runs at the next logon, for what could not be scheduled for the

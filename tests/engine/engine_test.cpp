@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/paths.h"
@@ -58,7 +60,10 @@ TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
     ASSERT_TRUE(CreateUIThreadWindow());
     RecordingCallback callback;
     CUninstallTask task;
-    task.SetInstallDir(installDir.Path().c_str());
+    // No program of the product is there: the uninstaller counts as started from it.
+    std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(installDir.Path(), installDir.Path());
+    ASSERT_TRUE(proven);
+    task.SetInstallDir(std::move(*proven));
     task.StartUninstall(&callback);
     ASSERT_TRUE(PumpUntil(callback.realEnd, 120000));
 
@@ -84,16 +89,23 @@ TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
 
 TEST(UninstallTaskTest, GameCenterFlagAndInstallDirRules) {
     CUninstallTask task;
-    task.SetInstallDir(L"C:\\Korvelia");
-    wchar_t buffer[16] = L"unchanged";
-    task.GetInstallDir(buffer, 11);  // exactly the length: no room for the terminator
-    EXPECT_STREQ(buffer, L"unchanged");
-    task.GetInstallDir(buffer, 12);
-    EXPECT_STREQ(buffer, L"C:\\Korvelia");
-    task.SetInstallDir(nullptr);
-    wcscpy(buffer, L"kept");
-    task.GetInstallDir(buffer, 16);
+    wchar_t buffer[MAX_PATH] = L"kept";
+    task.GetInstallDir(buffer, MAX_PATH);  // none set yet
     EXPECT_STREQ(buffer, L"kept");
+    // Without a proven directory the engine does not start at all.
+    EXPECT_FALSE(task.StartUninstall(nullptr));
+
+    testing_support::ScratchDir dir;
+    std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(dir.Path(), dir.Path());
+    ASSERT_TRUE(proven);
+    const std::wstring path = proven->Path();
+    ASSERT_LT(path.size(), static_cast<size_t>(MAX_PATH));
+    task.SetInstallDir(std::move(*proven));
+    wcscpy(buffer, L"unchanged");
+    task.GetInstallDir(buffer, static_cast<int>(path.size()));  // exactly the length: no room for the terminator
+    EXPECT_STREQ(buffer, L"unchanged");
+    task.GetInstallDir(buffer, static_cast<int>(path.size() + 1));
+    EXPECT_EQ(std::wstring(buffer), path);
     EXPECT_TRUE(task.QueryOption());
 }
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 
 #include "base/log.h"
@@ -86,6 +87,9 @@ protected:
         Registry::DeleteTree(HKEY_CURRENT_USER, Product::kSettingsKey);
     }
     std::string LogText() { return ReadFileBytes(m_log); }
+    // The scratch folder as start-up proves an installation directory (the uninstaller counts as
+    // started from it).
+    std::optional<CInstallDirectory> Proven() { return CInstallDirectory::Prove(m_scratch.Path(), m_scratch.Path()); }
 
     ScopedCom m_com;
     ScratchDir m_scratch;
@@ -132,7 +136,9 @@ TEST_F(ShortcutTest, AutorunRemovalTakesTheProductsValuesTaskAndFlag) {
                                           Registry::RegView::Native64));
     }
 
-    RemoveAutorun(m_scratch.Path());
+    const std::optional<CInstallDirectory> installDir = Proven();
+    ASSERT_TRUE(installDir);
+    RemoveAutorun(*installDir);
 
     wchar_t flag[8] = {};
     GetPrivateProfileStringW(L"auto_run", L"open", L"", flag, 8, ini.c_str());
@@ -232,7 +238,9 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
         ASSERT_TRUE(WriteFileBytes(
             Paths::Join(Folder(CSIDL_DESKTOPDIRECTORY), c.iconIndex ? L"Orb壁纸.lnk" : L"Korvelia.lnk"), "L"));
 
-        CProductRestore restore;
+        const std::optional<CInstallDirectory> installDir = Proven();
+        ASSERT_TRUE(installDir);
+        CProductRestore restore(*installDir);
         restore.RestoreProduct();
 
         const std::wstring folder = Paths::Join(CommonPrograms(), c.folder);
@@ -269,24 +277,24 @@ TEST_F(RestoreTest, EachBrandingGetsItsShortcutsAndUninstallEntry) {
 
 TEST_F(RestoreTest, MissingMainProgramOrDirectoryCreatesNothing) {
     Register(L"vantelle", L"paperLite", false);
-    CProductRestore restore;
+    const std::optional<CInstallDirectory> installDir = Proven();
+    ASSERT_TRUE(installDir);
+    CProductRestore restore(*installDir);
     restore.RestoreProduct();
     for (const wchar_t* name : kDesktopShortcutNames) EXPECT_FALSE(Paths::Exists(Paths::Join(CommonDesktop(), name)));
     EXPECT_FALSE(Paths::Exists(Paths::Join(CommonPrograms(), L"Korvelia\\卸载Korvelia.lnk")));
     EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey));
 
-    // A registered directory that is gone: only the autorun is made.
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, L"path", m_scratch / L"gone"));
-    CProductRestore gone;
-    gone.RestoreProduct();
-    EXPECT_FALSE(Registry::KeyExists(HKEY_LOCAL_MACHINE, Product::kUninstallEntryKey));
-    EXPECT_TRUE(gone.EnableAutorun());
+    // Without the main program only the autorun is made.
+    EXPECT_TRUE(restore.EnableAutorun());
+    const std::wstring autorunProgram = Paths::Join(installDir->Path(), L"vorizar.exe");
     const std::string log = LogText();
-    EXPECT_TRUE(log.find("Add auto run task schedule success, " + WideToUtf8(m_scratch / L"gone\\vorizar.exe")) !=
-                    std::string::npos ||
+    EXPECT_TRUE(log.find("Add auto run task schedule success, " + WideToUtf8(autorunProgram)) != std::string::npos ||
                 RunValue(HKEY_LOCAL_MACHINE, Product::kAutorunName) ==
-                    L"\"" + (m_scratch / L"gone\\vorizar.exe") + L"\" /autorun --from=task")
+                    L"\"" + autorunProgram + L"\" /autorun --from=task")
         << log;
+    // A registered directory that is gone is never proven: no restore starts for it.
+    EXPECT_FALSE(CInstallDirectory::Prove(m_scratch / L"gone", m_scratch / L"gone"));
 }
 
 }  // namespace

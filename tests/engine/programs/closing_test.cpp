@@ -73,7 +73,7 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
         "<Program WindowClass=\"VorizarTrayWndCls\" Message=\"WM_QUIT\" Timeout=\"2000\"/>"
         "</CloseAllPrograms>");
 
-    CloseAllPrograms(config.get(), InstallDir());
+    CloseAllPrograms(config.get(), Proven());
 
     for (HANDLE process : {engine, mainProgram, tray, elsewhere}) EXPECT_TRUE(Ended(process));
     for (HANDLE process : {spared, sibling})
@@ -87,7 +87,7 @@ TEST_F(ClosingTest, ProgramsAreAskedThenKilledWithTheSiblingDirectoryAndZuvAziSp
     const std::vector<std::string> ordered = {
         "Send msg to QalmexMainWndCls wnd",
         "Send msg to VorizarTrayWndCls wnd",
-        "enter KillProcessesInInstallPath szTargetDir=" + WideToUtf8(InstallDir()),
+        "enter KillProcessesInInstallPath szTargetDir=" + WideToUtf8(Proven().Path()),
         "enter KillMultiProcesses",
         "end KillMultiProcesses",
         "end KillProcessesInInstallPath",
@@ -153,15 +153,14 @@ TEST_F(ClosingTest, NegativeTimeOutGivesUpOnAHungWindow) {
     EXPECT_EQ(WaitForSingleObject(hung, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
+// The directory kill only ever gets a proven installation directory, which a drive root never is; the
+// kill by folder refuses one by itself.
 TEST_F(ClosingTest, ShortDirectoriesAreRefused) {
-    KillProcessesInInstallPath(L"C:\\");
+    EXPECT_FALSE(CInstallDirectory::Prove(L"C:\\", L"C:\\"));
     int killed = -1;
     KillMultiProcesses(L"C:\\", &killed);
     EXPECT_EQ(killed, -1);
-    const std::string log = LogText();
-    EXPECT_NE(log.find("enter KillProcessesInInstallPath szTargetDir=C:\\"), std::string::npos);
-    EXPECT_EQ(log.find("end KillProcessesInInstallPath"), std::string::npos);
-    EXPECT_EQ(log.find("end KillMultiProcesses"), std::string::npos);
+    EXPECT_EQ(LogText().find("end KillMultiProcesses"), std::string::npos);
 }
 
 // A wrong installation directory (a parent or system folder) must not take the machine's processes with it.
@@ -177,7 +176,7 @@ TEST_F(ClosingTest, ProtectedDirectoriesKillNothing) {
         int killed = -1;
         KillMultiProcesses(dir, &killed);
         EXPECT_EQ(killed, -1) << WideToUtf8(dir);
-        KillProcessesInInstallPath(dir);
+        EXPECT_FALSE(CInstallDirectory::Prove(dir, dir)) << WideToUtf8(dir) << " would reach the directory kill";
     }
     EXPECT_EQ(WaitForSingleObject(running, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_NE(LogText().find("protected directory, no process killed: C:\\Program Files\n"), std::string::npos);

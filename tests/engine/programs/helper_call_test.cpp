@@ -43,7 +43,7 @@ TEST_F(HelperCallTest, CallProgramListRunsEachItemOnceInOrderWithItsCommandLine)
         "Para=\"/product=korvel\"/>"
         "</CallProgramOnUninst>");
 
-    RunCallProgramList(config.get(), InstallDir());
+    RunCallProgramList(config.get(), Proven());
 
     EXPECT_EQ(Records(), (std::vector<std::string>{"korvelreg.exe|/uninstall /silent",
                                                    "korvelshell.dll|UninstallShell /product=korvel"}));
@@ -69,7 +69,7 @@ TEST_F(HelperCallTest, LongWaitIsClampedAndAHangingHelperIsLeftBehind) {
         "<CallProgramOnUninst><Program FileName=\"Utils\\slow.exe\" Type=\"exe\" Cmdline=\"/sleep=55000\" "
         "WaitTime=\"120000\" Sync=\"1\"/></CallProgramOnUninst>");
 
-    RunCallProgramList(config.get(), InstallDir());
+    RunCallProgramList(config.get(), Proven());
 
     EXPECT_EQ(Records(), (std::vector<std::string>{"slow.exe|/sleep=55000"}));
     EXPECT_TRUE(EndProcessesOf(InInstall(L"Utils\\slow.exe")));
@@ -104,7 +104,7 @@ TEST_F(HelperCallTest, RundllItemsGoThroughTheSignedHostOnly) {
     for (const Case& c : cases) {
         DeleteFileW((*m_scratch / L"record.txt").c_str());
         Place(c.host, L"Utils\\rundll64.exe");
-        RunRundllList(config.get(), InstallDir());
+        RunRundllList(config.get(), Proven());
         EXPECT_EQ(Records(), c.expected) << WideToUtf8(c.host);
     }
     // The missing library is reported only in the signed host's run; the unsigned host's run is silent.
@@ -125,7 +125,7 @@ TEST_F(HelperCallTest, NegativeRundllWaitDoesNotBlock) {
         "Cmdline=\"/sleep=60000\" WaitTime=\"-1\"/></RundllUnRegisterOnUnInst>");
 
     const ULONGLONG before = GetTickCount64();
-    RunRundllList(config.get(), InstallDir());
+    RunRundllList(config.get(), Proven());
     EXPECT_LT(GetTickCount64() - before, 20000u) << "the host was waited for";
 
     for (int i = 0; i < 200 && Records().empty(); ++i) Sleep(50);  // the host records itself once running
@@ -137,13 +137,13 @@ TEST_F(HelperCallTest, GameCenterLibraryFirstProgramAsFallback) {
     const std::wstring program = InInstall(L"Utils\\zyrgamecenter_korvel.exe");
     Place(kSignedExe, L"Utils\\zyrgamecenter_korvel.exe");
 
-    RunGameCenterHelper(InstallDir(), false);
+    RunGameCenterHelper(Proven(), false);
     EXPECT_EQ(Records(), (std::vector<std::string>{"zyrgamecenter_korvel.exe|/S /PID=korvel /NOUNINSTALL"}));
     EXPECT_NE(LogText().find("Call exe:" + WideToUtf8(program) + ",param:/S /PID=korvel /NOUNINSTALL"),
               std::string::npos);
 
     Place(kSignedLib, L"Utils\\zyrgamecenter_korvel.dll");
-    RunGameCenterHelper(InstallDir(), true);
+    RunGameCenterHelper(Proven(), true);
     std::vector<std::string> records = Records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1], "zyrgamecenter_korvel.dll|Start4RunDll /S /PID=korvel /UNINSTALL");
@@ -169,7 +169,7 @@ TEST_F(HelperCallTest, RunListAnswersRegtestAndSignatures) {
     Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"notes.txt", L"");
     Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kRunListKey, L"absent.dll", L"x");
 
-    RunRunList(InstallDir());
+    RunRunList(Proven());
 
     // Values come in the registry's enumeration order (by name here).
     std::vector<std::string> records = Records();
@@ -216,8 +216,8 @@ TEST_F(HelperCallTest, RegistryListsNeitherEndNorStartWhatIsNotTheProducts) {
         bystanders.push_back({path, process});
     }
 
-    RunRunList(InstallDir());
-    RunFilePeList(InstallDir());
+    RunRunList(Proven());
+    RunFilePeList(Proven());
 
     for (const Bystander& bystander : bystanders) {
         EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(bystander.process, 0)) << WideToUtf8(bystander.path);
@@ -243,11 +243,11 @@ TEST_F(HelperCallTest, FilePeProtectionAndGuardCalls) {
     Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"vorizar.exe", L"");
     Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"OrbwpCore.dll", L"core");
 
-    RunFilePeList(InstallDir());
-    CallProtectionUninst(InstallDir());
-    ReleaseGuard(InstallDir());
+    RunFilePeList(Proven());
+    CallProtectionUninst(Proven());
+    ReleaseGuard(Proven());
     DeleteFileW(InInstall(L"wallpaperhelper\\Tessmar12.dll").c_str());
-    CallProtectionUninst(InstallDir());
+    CallProtectionUninst(Proven());
 
     const std::string guard = WideToUtf8(InInstall(L"wallpaperhelper\\zuzirod.exe"));
     // Values come in the registry's enumeration order (by name here).
@@ -266,13 +266,13 @@ TEST_F(HelperCallTest, PluginLauncherRunsUncheckedOnlyWithUninstallParameters) {
     Registry::WriteString(HKEY_LOCAL_MACHINE, kLauncherKey, L"Launcher", InInstall(L"plugin\\launcher.exe"));
 
     CPluginTask withoutParameters;
-    withoutParameters.StartTask(InstallDir());
+    withoutParameters.StartTask(Proven());
     EXPECT_TRUE(Records().empty());
     EXPECT_NE(LogText().find("CPluginTask::StartTask result=0 code=-1"), std::string::npos);
 
     WriteFileBytes(InInstall(L"config.set"), "[plugin_xd]\r\nuninstall_cmd_param=/uninstall /exit=7\r\n");
     CPluginTask task;
-    task.StartTask(InstallDir());
+    task.StartTask(Proven());
     EXPECT_EQ(Records(), (std::vector<std::string>{"launcher.exe|/uninstall /exit=7"}));
     EXPECT_NE(LogText().find("CPluginTask::StartTask result=1 code=7"), std::string::npos);
 }

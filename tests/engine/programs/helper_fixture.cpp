@@ -18,6 +18,8 @@ using testing_support::WriteFileBytes;
 void HelperFixture::SetUp() {
     m_scratch = std::make_unique<ScratchDir>();
     m_install = std::make_unique<ScratchDir>();
+    m_proven = CInstallDirectory::Prove(m_install->Path(), m_install->Path());
+    ASSERT_TRUE(m_proven) << "the scratch installation directory is refused";
     m_record = *m_scratch / L"record.txt";
     m_log = *m_scratch / L"korvel_uninst.log";
     SetEnvironmentVariableW(L"KORVEL_PRODUCT_RECORD", m_record.c_str());

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/setup_config.h"
+#include "engine/removal/install_directory.h"
 #include "tests/harness/testing.h"
 
 // An installation directory of copied helpers, a record file every helper appends to, and the log.
@@ -16,6 +18,8 @@ protected:
     void TearDown() override;
 
     const std::wstring& InstallDir() const { return m_install->Path(); }
+    // The installation directory as start-up proves it (the uninstaller counts as started from it).
+    const CInstallDirectory& Proven() const { return *m_proven; }
     std::wstring InInstall(const std::wstring& relative) const;
     // Copies a built file (bin/<built>) to <install>\<relative>.
     void Place(const std::wstring& built, const std::wstring& relative) const;
@@ -28,6 +32,7 @@ protected:
 
     std::unique_ptr<testing_support::ScratchDir> m_scratch;
     std::unique_ptr<testing_support::ScratchDir> m_install;
+    std::optional<CInstallDirectory> m_proven;
 
 private:
     std::wstring m_record;

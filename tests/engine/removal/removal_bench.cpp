@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "config/root_dir_list.h"
 #include "engine/removal/file_remover.h"
 #include "engine/removal/install_dir_removal.h"
+#include "engine/removal/install_directory.h"
 #include "engine/removal/removal_types.h"
 
 namespace {
@@ -99,11 +101,16 @@ struct Timing {
 // back with the order alternating, so that a burst of load from elsewhere on the machine spoils a pair
 // or two rather than one side of the round.
 bool RunRound(const std::wstring& work, const IUninstallRootDirList& rootList, Timing* timing) {
-    std::vector<std::wstring> plains, ours;
+    std::vector<std::wstring> plains;
+    std::vector<CInstallDirectory> ours;
     for (int top = 0; top < kTopDirs; ++top) {
         plains.push_back(work + L"\\plain" + std::to_wstring(top));
-        ours.push_back(work + L"\\Korvelia" + std::to_wstring(top));
-        if (!MakeSlice(plains.back(), top) || !MakeSlice(ours.back(), top)) return false;
+        const std::wstring our = work + L"\\Korvelia" + std::to_wstring(top);
+        if (!MakeSlice(plains.back(), top) || !MakeSlice(our, top)) return false;
+        // Proven as start-up proves it (the uninstaller counts as started from it), outside the timing.
+        std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(our, our);
+        if (!proven) return false;
+        ours.push_back(std::move(*proven));
     }
     for (int top = 0; top < kTopDirs; ++top) {
         double plainSeconds = 0, oursSeconds = 0;
@@ -134,7 +141,7 @@ bool RunRound(const std::wstring& work, const IUninstallRootDirList& rootList, T
         timing->plain += plainSeconds;
         timing->ours += oursSeconds;
         if (plainSeconds > 0) timing->sliceRatios.push_back(oursSeconds / plainSeconds);
-        timing->allGone = timing->allGone && !Paths::Exists(plains[top]) && !Paths::Exists(ours[top]);
+        timing->allGone = timing->allGone && !Paths::Exists(plains[top]) && !Paths::Exists(ours[top].Path());
     }
     return true;
 }

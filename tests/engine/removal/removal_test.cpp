@@ -5,6 +5,7 @@
 #include <cJSON.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "config/root_dir_list.h"
 #include "engine/removal/aside_move.h"
 #include "engine/removal/file_remover.h"
+#include "engine/removal/install_directory.h"
 #include "engine/removal/install_dir_removal.h"
 #include "engine/removal/removal_delete.h"
 #include "engine/removal/removal_guard.h"
@@ -209,6 +211,16 @@ protected:
     void SetUp() override {
         Logger().Open(logPath);
         CreateDirectoryW(installDir.c_str(), nullptr);
+        // As start-up proves it: the uninstaller counts as started from it.
+        proven = CInstallDirectory::Prove(installDir, installDir);
+        ASSERT_TRUE(proven);
+    }
+    // A proven directory that holds nothing of the product; its file keeps the batch from removing it.
+    std::optional<CInstallDirectory> UnrelatedDirectory() {
+        const std::wstring path = dir / L"not-installed";
+        CreateDirectoryW(path.c_str(), nullptr);
+        WriteFileBytes(path + L"\\keep.txt", "kept");
+        return CInstallDirectory::Prove(path, path);
     }
     std::string LogText() {
         Logger().WriteOut();
@@ -219,6 +231,7 @@ protected:
     ScratchDir dir;
     std::wstring logPath = dir / L"korvel_uninst.log";
     std::wstring installDir = dir / L"Korvelia";
+    std::optional<CInstallDirectory> proven;
 };
 
 TEST_F(RemovalTest, SinglePathDeletesResetAttributesAndAcceptMissingPaths) {
@@ -420,12 +433,12 @@ TEST_F(RemovalTest, OnlyListedOrSignedTopLevelEntriesAreRemoved) {
     Touch(installDir + L"\\Photos\\beach.jpg");
 
     int total = -1;
-    ASSERT_TRUE(CountInstallDirFiles(installDir, &rootList, &total));
+    ASSERT_TRUE(CountInstallDirFiles(*proven, &rootList, &total));
     EXPECT_EQ(total, 3);
 
     UndeletableList list;
     int handled = 0;
-    DeleteInstallDirFiles(installDir, &rootList, list, [&handled] { ++handled; });
+    DeleteInstallDirFiles(*proven, &rootList, list, [&handled] { ++handled; });
     EXPECT_EQ(handled, 3);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(EntriesOf(installDir).size(), 2u);
@@ -441,7 +454,7 @@ TEST_F(RemovalTest, OnlyListedOrSignedTopLevelEntriesAreRemoved) {
     ASSERT_TRUE(testing_support::RemoveTree(installDir + L"\\Photos"));
     ASSERT_TRUE(DeleteFileW((installDir + L"\\user notes.txt").c_str()));
     handled = 0;
-    DeleteInstallDirFiles(installDir, &rootList, list, [&handled] { ++handled; });
+    DeleteInstallDirFiles(*proven, &rootList, list, [&handled] { ++handled; });
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(Paths::Exists(installDir));
     EXPECT_TRUE(Logged(L"remove directory " + installDir + L" suceess"));
@@ -463,7 +476,7 @@ TEST_F(RemovalTest, WhatIdentifiesTheInstallationGoesLast) {
 
     std::vector<int> stillThere;  // identifying files present after each handled file
     UndeletableList list;
-    DeleteInstallDirFiles(installDir, &rootList, list, [&] {
+    DeleteInstallDirFiles(*proven, &rootList, list, [&] {
         int present = 0;
         for (const std::wstring& path : identifying) present += Paths::Exists(path) ? 1 : 0;
         stillThere.push_back(present);
@@ -489,11 +502,11 @@ TEST_F(RemovalTest, LockedProgramIsMovedAsideAndScheduledForTheRestart) {
     ASSERT_TRUE(busy.IsValid());
 
     UndeletableList list;
-    DeleteInstallDirFiles(installDir, &rootList, list, nullptr);
+    DeleteInstallDirFiles(*proven, &rootList, list, nullptr);
     EXPECT_FALSE(Paths::Exists(installDir + L"\\OrbwpCore.dll"));
     ASSERT_EQ(list.size(), 2u);
 
-    EXPECT_TRUE(WriteRunOnceBatch(list, installDir));
+    EXPECT_TRUE(WriteRunOnceBatch(list, *proven));
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(Paths::Exists(program));
     std::vector<std::wstring> moved = EntriesOf(aside);
@@ -536,7 +549,7 @@ TEST_F(RemovalTest, CollectedEntriesThatWentMeanwhileAreReportedRemoved) {
     ASSERT_TRUE(holder.IsValid());
     UndeletableList list{goneFile, goneFolder, held};
 
-    EXPECT_TRUE(WriteRunOnceBatch(list, installDir));
+    EXPECT_TRUE(WriteRunOnceBatch(list, *proven));
 
     std::set<std::wstring> removed = SummaryList("removed"), scheduled = SummaryList("scheduled");
     EXPECT_TRUE(removed.count(goneFile));
@@ -578,7 +591,7 @@ TEST_F(RemovalTest, UnscheduledLeftoversGoToTheRunOnceBatch) {
     CreateDirectoryW(binDir.c_str(), nullptr);
     Touch(binDir + L"\\render.dat");
     UndeletableList list = {program, binDir};
-    EXPECT_TRUE(WriteRunOnceBatch(list, installDir, NeverScheduled));
+    EXPECT_TRUE(WriteRunOnceBatch(list, *proven, NeverScheduled));
 
     std::wstring movedFile, movedDir;
     for (const std::wstring& name : EntriesOf(aside))
@@ -620,7 +633,9 @@ TEST_F(RemovalTest, BatchLinesUseTheThreadCodePageAndNeverAnAlteredPath) {
         ScopedTempDir temp(aside);
         Touch(installDir + L"\\config.set");
         UndeletableList list = {installDir + L"\\config.set"};
-        WriteRunOnceBatch(list, dir / L"not-installed", NeverScheduled);
+        const std::optional<CInstallDirectory> unrelated = UnrelatedDirectory();
+        ASSERT_TRUE(unrelated);
+        WriteRunOnceBatch(list, *unrelated, NeverScheduled);
         std::vector<std::wstring> moved = EntriesOf(aside);
         ASSERT_EQ(moved.size(), 1u);
         c.moved = Paths::Join(aside, moved[0]);
@@ -689,10 +704,12 @@ TEST_F(RemovalTest, OnlyTheDotTempThisRunMadeIsScheduled) {
         scheduled.push_back(path);
         return true;
     };
+    const std::optional<CInstallDirectory> unrelated = UnrelatedDirectory();
+    ASSERT_TRUE(unrelated);
     auto scheduleRun = [&] {
         scheduled.clear();
         UndeletableList none;
-        WriteRunOnceBatch(none, otherDir + L"\\not-installed", record);
+        WriteRunOnceBatch(none, *unrelated, record);
         return scheduled;
     };
 
@@ -782,25 +799,16 @@ TEST_F(RemovalTest, ProtectedDirectoriesAreRefused) {
     };
     for (const auto& c : cases) EXPECT_EQ(IsProtectedDirectory(c.path), c.refused) << Ansi(c.path);
 
-    // A canary that every filter would otherwise let through (listed, with the extension asked for).
+    // A canary that every filter would otherwise let through (with the extension asked for).
     PendingRenames pending;
-    ScopedRegistryTree fileList(HKEY_LOCAL_MACHINE, kTestKey);
     const std::wstring canary = L"korvel_canary.korvelcanary";
-    ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kTestKey, canary, L""));
-    CUninstallRootDirList rootList;
-    LoadRootList(&rootList, dir / L"rootdir.xml", {}, {canary});
     for (const std::wstring& root : {std::wstring(L"C:\\"), std::wstring(windows), std::wstring(documents)}) {
         std::wstring path = Paths::Join(root, canary);
         Touch(path);
-        UndeletableList list;
-        int count = -1;
-        EXPECT_FALSE(CountInstallDirFiles(root, &rootList, &count));
-        EXPECT_EQ(count, -1);
-        DeleteInstallDirFiles(root, &rootList, list, nullptr);
-        DeleteRegistryListedFiles(root, kTestKey, list);
+        // The removal of the installation directory only ever gets a proven one.
+        EXPECT_FALSE(CInstallDirectory::Prove(root, root)) << Ansi(root);
         EXPECT_FALSE(DeleteByExtensionOrSchedule(root, L".korvelcanary"));
         EXPECT_TRUE(Paths::FileExists(path)) << Ansi(root);
-        EXPECT_TRUE(Logged(L"refuse to delete files in " + root));
         DeleteFileW(path.c_str());
     }
     // Whole-tree removals, tried on a folder whose loss would not break the test run.
@@ -840,8 +848,10 @@ TEST_F(RemovalTest, RegistryFileListStaysInsideTheInstallDir) {
                                              L""};
     for (const auto& name : names) ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, kTestKey, name, L"x"));
 
+    const std::optional<CInstallDirectory> deepProven = CInstallDirectory::Prove(deepInstall, deepInstall);
+    ASSERT_TRUE(deepProven);
     UndeletableList list;
-    DeleteRegistryListedFiles(deepInstall, kTestKey, list);
+    DeleteRegistryListedFiles(*deepProven, kTestKey, list);
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(Paths::Exists(deepInstall + L"\\listed.txt"));
     EXPECT_FALSE(Paths::Exists(deepInstall + L"\\Listed Dir"));
@@ -914,7 +924,7 @@ TEST_F(RemovalTest, FolderHoldingAScheduledEntryIsScheduledWhereItIs) {
     UndeletableList list;
     EXPECT_FALSE(DeleteTreeCollect(utils, list) && list.empty());
     ASSERT_EQ(list, (UndeletableList{busyPath, utils}));
-    EXPECT_TRUE(WriteRunOnceBatch(list, installDir));
+    EXPECT_TRUE(WriteRunOnceBatch(list, *proven));
     // The file could not move, so it is scheduled at its path; its folder stays there with it.
     EXPECT_TRUE(pending.SchedulesDeletion(busyPath));
     EXPECT_TRUE(pending.SchedulesDeletion(utils));

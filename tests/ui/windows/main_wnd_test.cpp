@@ -33,7 +33,7 @@ public:
     void SetUninstallGameCenter(BOOL) override {}
     BOOL CheckGameCenterVendor() override { return FALSE; }
     void SetRemoveUserData(BOOL) override {}
-    void SetInstallDir(const wchar_t*) override {}
+    void SetInstallDir(CInstallDirectory) override {}
     void GetInstallDir(wchar_t* buffer, int count) override {
         if (count > 0) buffer[0] = L'\0';
     }

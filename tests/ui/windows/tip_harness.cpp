@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/uninstall_task.h"
@@ -59,7 +60,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (__argc < 4) return 2;
     const int remedy = _wtoi(__wargv[1]);
     g_record = __wargv[3];
-    UninstallTask()->SetInstallDir(__wargv[2]);
+    // The harness stands in for the uninstaller started from the installation directory it is given.
+    std::optional<CInstallDirectory> installDir = CInstallDirectory::Prove(__wargv[2], Paths::ModuleDirectory());
+    if (!installDir) return 2;
+    UninstallTask()->SetInstallDir(std::move(*installDir));
     UiResources ui;
     // The build keeps the network library in bin\netlib, away from the test programs.
     SharedNetLib()->Load(Paths::Join(Paths::ModuleDirectory(), L"netlib\\VarUZ.dll"));
