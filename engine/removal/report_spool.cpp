@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kHeadPaths = 1024;
 
 // A new file of our own in the temporary folder: a fresh name, nothing already there opened (a link
 // included), no other opener, gone when closed.
@@ -25,12 +26,16 @@ bool WriteWhole(HANDLE file, const std::string& bytes) {
 
 void CReportSpool::Add(const std::string& json) {
     ++m_count;
+    if (m_head.size() < kHeadPaths) {
+        m_head.push_back(json);
+        return;
+    }
     if (!m_file.IsValid() && !m_fileFailed) {
         m_file = CreateSpoolFile();
         m_fileFailed = !m_file.IsValid();
     }
     if (m_fileFailed) {
-        m_memory.push_back(json);
+        m_tail.push_back(json);
         return;
     }
     // A JSON string holds no raw line break: one string a line.
@@ -49,13 +54,14 @@ bool CReportSpool::Flush() {
     m_fileFailed = true;
     size_t from = 0;
     for (size_t end; (end = m_pending.find('\n', from)) != std::string::npos; from = end + 1)
-        m_memory.push_back(m_pending.substr(from, end - from));
+        m_tail.push_back(m_pending.substr(from, end - from));
     m_pending.clear();
     return false;
 }
 
 bool CReportSpool::ForEach(const std::function<void(const std::string&)>& each) {
     bool whole = true;
+    for (const std::string& json : m_head) each(json);
     if (m_file.IsValid()) {
         Flush();
         LARGE_INTEGER end = {}, start = {};
@@ -76,6 +82,6 @@ bool CReportSpool::ForEach(const std::function<void(const std::string&)>& each) 
         // Later strings are appended where reading stopped.
         whole = whole && line.empty() && SetFilePointerEx(m_file.Get(), end, nullptr, FILE_BEGIN);
     }
-    for (const std::string& json : m_memory) each(json);
+    for (const std::string& json : m_tail) each(json);
     return whole;
 }

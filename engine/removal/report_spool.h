@@ -7,11 +7,11 @@
 
 #include "base/scoped.h"
 
-// One list of the run summary kept outside memory: each path goes, as the JSON string the summary prints
-// for it, to a temporary file of the run as soon as it is added, so that removing a product of a hundred
-// thousand files costs no more memory than removing one of ten. The file is made on the first path
-// (deleted when its handle closes); when it cannot be made the paths stay in memory. Not locked: its
-// owner serialises the calls.
+// One list of the run summary kept outside memory: past its first thousand, each path goes, as the JSON
+// string the summary prints for it, to a temporary file of the run as soon as it is added, so that
+// removing a product of a hundred thousand files costs no more memory than removing one of ten thousand.
+// A run of a few hundred files makes no file; the file is deleted when its handle closes, and when it
+// cannot be made or written the paths stay in memory. Not locked: its owner serialises the calls.
 class CReportSpool {
 public:
     CReportSpool() = default;
@@ -29,7 +29,8 @@ private:
 
     ScopedHandle m_file;
     bool m_fileFailed = false;
-    std::string m_pending;              // written out in blocks
-    std::vector<std::string> m_memory;  // only when no file could be made
+    std::vector<std::string> m_head;  // the first paths, before any file
+    std::string m_pending;            // written out in blocks
+    std::vector<std::string> m_tail;  // what the file could not take
     size_t m_count = 0;
 };
