@@ -71,7 +71,12 @@ void CUninstaller::SetProgress(int value) {
 void CUninstaller::AdvanceFileProgress() {
     m_processedFiles = std::min(m_processedFiles + 1, m_totalFiles);
     float share = static_cast<float>(m_processedFiles) / static_cast<float>(m_totalFiles);
-    SetProgress(static_cast<int>(share * 88.0f + 10.0f));
+    const int value = static_cast<int>(share * 88.0f + 10.0f);
+    // The bar has 88 steps for the whole file step: a value it already shows is not sent again. Each
+    // send waits for the UI thread, about six server requests under Wine: more than the file's delete.
+    if (value == m_lastFileProgress) return;
+    m_lastFileProgress = value;
+    SetProgress(value);
 }
 
 void CUninstaller::NotifyStart() {

@@ -62,6 +62,7 @@ private:
     bool m_removeUserData = false;
     _BaseModule::CCriticalSection m_callbackLock;
     int m_totalFiles = 0;
+    int m_lastFileProgress = -1;  // the value the file step last sent
     std::wstring m_mainProgramVersion;
     std::wstring m_channel;
     CPluginTask m_pluginTask;

@@ -239,13 +239,21 @@ void RefuseFiles(const DirEntry* files, size_t count, const FileProgress& perFil
 // delete or the undeletable list, which work on its path and would follow a link put there.
 bool CollectBelow(CEntryDirectory& directory, UndeletableList& list, const FileProgress& perFile, CTwoAtATime& pair) {
     CDeletedEntries deleted;
-    std::vector<ListedEntry> listed;
-    directory.List(&listed);
-    std::vector<DirEntry> files, subdirectories;
-    for (const ListedEntry& item : listed) {
-        DirEntry entry{directory, item.name, Paths::Join(directory.Path(), item.name), item.attributes, item.fileId};
-        (entry.IsRealDirectory() ? subdirectories : files).push_back(std::move(entry));
-    }
+    std::vector<ListedEntry> listedFiles, listedSubdirectories;
+    directory.List(&listedFiles);
+    auto firstSubdirectory = std::stable_partition(listedFiles.begin(), listedFiles.end(), [](const ListedEntry& item) {
+        return !item.IsDirectory() || item.IsReparsePoint();
+    });
+    listedSubdirectories.assign(std::make_move_iterator(firstSubdirectory), std::make_move_iterator(listedFiles.end()));
+    listedFiles.erase(firstSubdirectory, listedFiles.end());
+    auto entriesOf = [&directory](const std::vector<ListedEntry>& listed) {
+        std::vector<DirEntry> entries;
+        for (const ListedEntry& item : listed)
+            entries.push_back(
+                DirEntry{directory, item.name, Paths::Join(directory.Path(), item.name), item.attributes, item.fileId});
+        return entries;
+    };
+    std::vector<DirEntry> files = entriesOf(listedFiles), subdirectories = entriesOf(listedSubdirectories);
     // Every batch starts in the directory that was listed.
     bool replaced = false, clean = true;
     for (size_t first = 0; first < files.size(); first += kFileBatch) {
@@ -259,6 +267,10 @@ bool CollectBelow(CEntryDirectory& directory, UndeletableList& list, const FileP
             RefuseFiles(&files[first], count, perFile);
         }
     }
+    // While the walk is deep in the subdirectories it holds none of this folder's files, so that its
+    // memory follows the tree's depth rather than the number of files.
+    std::vector<DirEntry>().swap(files);
+    std::vector<ListedEntry>().swap(listedFiles);
     if (!replaced && !subdirectories.empty()) replaced = !directory.IsStillAtItsPath();
     for (const DirEntry& entry : subdirectories) {
         CEntryDirectory sub;

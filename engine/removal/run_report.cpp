@@ -19,6 +19,24 @@ std::string Utf8(const std::wstring& text) {
     return bytes;
 }
 
+// `text` as the JSON string value cJSON prints for it.
+std::string JsonString(const std::wstring& text) {
+    cJSON* item = cJSON_CreateString(Utf8(text).c_str());
+    char* printed = item ? cJSON_PrintUnformatted(item) : nullptr;
+    std::string json = printed ? printed : "\"\"";
+    cJSON_free(printed);
+    cJSON_Delete(item);
+    return json;
+}
+
+// The text a JSON string value of the spool stands for.
+std::wstring FromJsonString(const std::string& json) {
+    cJSON* item = cJSON_Parse(json.c_str());
+    std::wstring text = cJSON_IsString(item) ? Utf8ToWideText(item->valuestring) : std::wstring();
+    cJSON_Delete(item);
+    return text;
+}
+
 void AddList(cJSON* root, cJSON* counts, const char* name, const std::vector<std::wstring>& paths) {
     cJSON* array = cJSON_AddArrayToObject(root, name);
     for (const std::wstring& path : paths) cJSON_AddItemToArray(array, cJSON_CreateString(Utf8(path).c_str()));
@@ -35,6 +53,8 @@ bool IsWithin(const std::wstring& path, std::wstring folder) {
 
 // A summary of thousands of paths is a few megabytes; a larger file is not one of ours.
 constexpr DWORD kMaxSummaryBytes = 64u << 20;
+// The summary goes to its file in blocks of this size.
+constexpr size_t kWriteBlock = 64 * 1024;
 
 bool ReadWhole(HANDLE file, DWORD size, std::string* bytes) {
     bytes->assign(size, '\0');
@@ -49,17 +69,24 @@ void CRunReport::Add(std::vector<std::wstring>& list, const std::wstring& path) 
     list.push_back(path);
 }
 
-void CRunReport::Removed(const std::wstring& path) { Add(m_removed, path); }
+void CRunReport::Removed(const std::wstring& path) {
+    std::string json = JsonString(path);
+    _BaseModule::CAutoLocker guard(&m_lock);
+    m_removed.Add(json);
+}
 void CRunReport::Scheduled(const std::wstring& path) { Add(m_scheduled, path); }
 void CRunReport::LeftAlone(const std::wstring& path) { Add(m_leftAlone, path); }
 void CRunReport::Failed(const std::wstring& path) { Add(m_failed, path); }
 
 bool CRunReport::Names(const std::wstring& path) const {
     _BaseModule::CAutoLocker guard(&m_lock);
-    for (const std::vector<std::wstring>* list : {&m_removed, &m_scheduled, &m_leftAlone, &m_failed})
+    for (const std::vector<std::wstring>* list : {&m_scheduled, &m_leftAlone, &m_failed})
         for (const std::wstring& named : *list)
             if (SamePath(named, path)) return true;
-    return false;
+    // Asked for what is left at the end of a run, a few paths: one pass over the spool each.
+    bool named = false;
+    m_removed.ForEach([&](const std::string& json) { named = named || SamePath(FromJsonString(json), path); });
+    return named;
 }
 
 bool CRunReport::LeavesAlone(const std::wstring& path) const {
@@ -153,39 +180,73 @@ RunOutcome CRunReport::Outcome() const {
 }
 
 std::string CRunReport::ToJson(const std::wstring& road) const {
+    std::string json;
+    if (!WriteJson(road, [&json](const std::string& piece) {
+            json += piece;
+            return true;
+        }))
+        return std::string();
+    return json;
+}
+
+bool CRunReport::WriteJson(const std::wstring& road, const std::function<bool(const std::string&)>& out) const {
     _BaseModule::CAutoLocker guard(&m_lock);
     cJSON* root = cJSON_CreateObject();
-    if (!root) return std::string();
+    if (!root) return false;
     cJSON_AddStringToObject(root, "road", Utf8(road).c_str());
     cJSON_AddBoolToObject(root, "completed", m_sequenceEnd == SequenceEnd::kCompleted && !m_refused);
     const RunOutcome outcome = Outcome();  // the section is re-entrant
     cJSON_AddStringToObject(root, "outcome", OutcomeName(outcome));
     cJSON_AddNumberToObject(root, "exit_code", OutcomeExitCode(outcome));
     cJSON* counts = cJSON_AddObjectToObject(root, "counts");
-    AddList(root, counts, "removed", m_removed);
+    cJSON_AddArrayToObject(root, "removed");  // filled from the spool below
+    cJSON_AddNumberToObject(counts, "removed", static_cast<double>(m_removed.Count()));
     AddList(root, counts, "scheduled", m_scheduled);
     AddList(root, counts, "left_alone", m_leftAlone);
     AddList(root, counts, "failed", m_failed);
     if (!m_reason.empty()) cJSON_AddStringToObject(root, "reason", Utf8(m_reason).c_str());
     char* text = cJSON_PrintUnformatted(root);
-    std::string json = text ? text : "";
+    std::string frame = text ? text : "";
     cJSON_free(text);
     cJSON_Delete(root);
-    return json;
+    // The removed array is the first one after the counts, which hold numbers alone.
+    const size_t countsAt = frame.find("\"counts\":{");
+    const size_t countsEnd = countsAt == std::string::npos ? countsAt : frame.find('}', countsAt);
+    const std::string emptyRemoved = "\"removed\":[]";
+    const size_t at = countsEnd == std::string::npos ? countsEnd : frame.find(emptyRemoved, countsEnd);
+    if (at == std::string::npos) return false;
+    const size_t split = at + emptyRemoved.size() - 1;
+    if (!out(frame.substr(0, split))) return false;
+    bool first = true, written = true;
+    const bool whole = m_removed.ForEach([&](const std::string& json) {
+        written = written && out(first ? json : "," + json);
+        first = false;
+    });
+    return whole && written && out(frame.substr(split));
 }
 
 bool CRunReport::WriteTo(const std::wstring& file, const std::wstring& road) const {
-    std::string json = ToJson(road);
-    if (file.empty() || json.empty()) return false;
+    if (file.empty()) return false;
     // A name of this process's own: an existing file of any name is never opened for writing.
     std::wstring partial = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".partial";
     {
         ScopedHandle out(
             CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!out.IsValid()) return false;
-        DWORD written = 0;
-        if (!WriteFile(out.Get(), json.data(), static_cast<DWORD>(json.size()), &written, nullptr) ||
-            written != json.size()) {
+        std::string pending;
+        auto flush = [&out, &pending] {
+            DWORD written = 0;
+            bool done = pending.empty() ||
+                        (WriteFile(out.Get(), pending.data(), static_cast<DWORD>(pending.size()), &written, nullptr) &&
+                         written == pending.size());
+            pending.clear();
+            return done;
+        };
+        bool whole = WriteJson(road, [&](const std::string& piece) {
+            pending += piece;
+            return pending.size() < kWriteBlock || flush();
+        });
+        if (!whole || !flush()) {
             out.Reset();
             DeleteFileW(partial.c_str());
             return false;

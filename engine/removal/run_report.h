@@ -1,13 +1,17 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/lock.h"
+#include "engine/removal/report_spool.h"
 #include "engine/removal/run_outcome.h"
 
 // What one run did to files and folders, for the summary that "/REPORT=<file>" asks for: what was
 // removed, scheduled for the restart (or the next logon), left alone as not the product's, and what
-// failed. Every run collects (a few hundred paths, a copy each); only the switch writes the file.
+// failed. Every run collects; only the switch writes the file. The removed paths, one per file of the
+// product, are spooled to a temporary file of the run as they come (CReportSpool); the other lists are
+// a few paths each and stay in memory.
 class CRunReport {
 public:
     CRunReport() = default;
@@ -54,6 +58,8 @@ public:
     // "scheduled", "left_alone", "failed"} with a "counts" object of the four list sizes, and "reason" when
     // one was set; "exit_code" is the code the outcome ends the process with under "/RESULTCODES".
     std::string ToJson(const std::wstring& road) const;
+    // The same summary handed to `out` piece by piece (false from `out` stops it), never whole in memory.
+    bool WriteJson(const std::wstring& road, const std::function<bool(const std::string&)>& out) const;
     // Writes the summary to `file` through a temporary file and a rename, so that a reader never sees
     // half a summary. Nothing is replaced: `file` must not exist (RemoveEarlierSummary). True when the
     // file is in place.
@@ -77,7 +83,8 @@ private:
     bool m_restored = false;
     std::wstring m_ownFolder;
     std::vector<std::wstring> m_ownEntries;
-    std::vector<std::wstring> m_removed, m_scheduled, m_leftAlone, m_failed;
+    mutable CReportSpool m_removed;
+    std::vector<std::wstring> m_scheduled, m_leftAlone, m_failed;
 };
 
 // What a "/REPORT=" path held before the summary goes there. The path comes from the command line and

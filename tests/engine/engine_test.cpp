@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,36 @@ TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
     EXPECT_TRUE(Paths::Exists(installDir / L"file0.dat"));
     EXPECT_TRUE(callback.uiThreadOnly);
     EXPECT_TRUE(callback.realEndOnWorker);
+}
+
+// The file step has 88 values of the bar to spend on any number of files: each value reaches the UI
+// thread once, in order, however many files share it (every send waits for the UI thread).
+TEST(UninstallerTest, FileStepSendsEachProgressValueOnce) {
+    constexpr int kFiles = 120;  // more files than values
+    testing_support::ScratchDir installDir;
+    std::wstring signedSource = Paths::Join(testing_support::BinDir(), L"signature_probe_signed.exe");
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(
+            CopyFileW(signedSource.c_str(), (installDir / (L"signed" + std::to_wstring(i) + L".exe")).c_str(), FALSE));
+
+    ASSERT_TRUE(CreateUIThreadWindow());
+    RecordingCallback callback;
+    CUninstallTask task;
+    std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(installDir.Path(), installDir.Path());
+    ASSERT_TRUE(proven);
+    task.SetInstallDir(std::move(*proven));
+    task.StartUninstall(&callback);
+    ASSERT_TRUE(PumpUntil(callback.realEnd, 240000));
+
+    const std::vector<int>& e = callback.events;
+    auto fileStep = std::find(e.begin(), e.end(), 9);
+    ASSERT_NE(fileStep, e.end());
+    std::vector<int> values(fileStep + 1, std::find(fileStep, e.end(), 97));
+    ASSERT_FALSE(values.empty());
+    for (size_t i = 1; i < values.size(); ++i) EXPECT_GT(values[i], values[i - 1]) << "at " << i;
+    EXPECT_GE(values.size(), 50u) << "the bar moves through the step";
+    EXPECT_LE(values.size(), 88u);
+    EXPECT_FALSE(Paths::Exists(installDir / L"signed0.exe"));
 }
 
 TEST(UninstallTaskTest, GameCenterFlagAndInstallDirRules) {
