@@ -101,13 +101,20 @@ export QEMU_LD_PREFIX=$sysroot
 export WINEPREFIX=$state/prefix WINEARCH=win32 WINESERVER=$wineserver WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 emu() { timeout --kill-after=10 "$1" "$qemu" "$wine32" "${@:2}" </dev/null; }
+# Until the prefix's processes have ended and the server with them; what is still running after the bound
+# is killed.
+settle() {
+  timeout "$run_limit" "$wineserver" -w && return 0
+  say "the prefix's processes did not end within $run_limit s: killed"
+  "$wineserver" -k || true
+}
 phase() { say "$1 after $(( $(date +%s) - start )) s"; }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -rf "$WINEPREFIX"
   phase "booting a win32 prefix"
   emu "$boot_limit" wineboot -i >"$state/wineboot.log" 2>&1 || say "wineboot ended with $? (its log: $state/wineboot.log)"
-  "$wineserver" -w
+  settle
   [ -f "$WINEPREFIX/system.reg" ] || die "the prefix did not initialise (see $state/wineboot.log)"
 fi
 grep -q '^#arch=win32' "$WINEPREFIX/system.reg" || die "$WINEPREFIX is not a win32 prefix"
@@ -127,7 +134,7 @@ run_road() {
   rm -f "$log"
   t0=$(date +%s)
   emu "$run_limit" "C:\\$folder\\Uninstall.exe" /S >/dev/null 2>&1 || code=$?
-  "$wineserver" -w
+  settle
   say "road '$name': exit $code after $(( $(date +%s) - t0 )) s; the program logged:"
   sed 's/^/    /' "$log" 2>/dev/null | tr -d '\r' || true
   if [ "$code" -eq 0 ] && grep -aqF "$expected" "$log" 2>/dev/null; then
