@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <type_traits>
+
 #include "base/paths.h"
 #include "base/text.h"
 
@@ -25,6 +27,16 @@ constexpr LONG kPathNotFound = static_cast<LONG>(0xC000003A);  // STATUS_OBJECT_
 using NtOpenFileFn = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, IO_STATUS_BLOCK*, ULONG, ULONG);
 using NtStatusToErrorFn = ULONG(NTAPI*)(LONG);
 using NtQueryInformationFileFn = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
+// ntdll's entry points are standard-call; the 32-bit build tells the conventions apart.
+static_assert(std::is_same_v<NtOpenFileFn, LONG(__stdcall*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, IO_STATUS_BLOCK*,
+                                                            ULONG, ULONG)>);
+static_assert(std::is_same_v<NtStatusToErrorFn, ULONG(__stdcall*)(LONG)>);
+static_assert(
+    std::is_same_v<NtQueryInformationFileFn, LONG(__stdcall*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG)>);
+// Records the system reads and fills, as documented for each build.
+static_assert(sizeof(IO_STATUS_BLOCK) == 2 * sizeof(void*));
+static_assert(sizeof(UNICODE_STRING) == (sizeof(void*) == 4 ? 8 : 16));
+static_assert(sizeof(OBJECT_ATTRIBUTES) == (sizeof(void*) == 4 ? 24 : 48));
 constexpr ULONG kFileInternalInformation = 6;  // FILE_INTERNAL_INFORMATION: the file's id alone
 
 // Opening an entry by its name relative to the directory's handle spares the system a walk down the

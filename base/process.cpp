@@ -2,8 +2,12 @@
 
 #include <winternl.h>
 
+#include <type_traits>
+
 DWORD ParentProcessId() {
     using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    static_assert(std::is_same_v<QueryFn, decltype(&::NtQueryInformationProcess)>);
+    static_assert(sizeof(PROCESS_BASIC_INFORMATION) == 6 * sizeof(void*), "the record the query fills");
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     auto query = ntdll ? reinterpret_cast<QueryFn>(GetProcAddress(ntdll, "NtQueryInformationProcess")) : nullptr;
     if (!query) return static_cast<DWORD>(-1);

@@ -3,6 +3,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "base/scoped.h"
@@ -18,6 +19,14 @@ using RtlGetNtVersionNumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
 using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, BOOL*);
 using IsWow64Process2Fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
 using GetNativeSystemInfoFn = void(WINAPI*)(SYSTEM_INFO*);
+// Looked up at run time, called through these types: standard-call like the system's own declarations
+// (compared where the headers for Windows 7 declare them; the 32-bit build tells the conventions apart).
+static_assert(std::is_same_v<IsWow64ProcessFn, decltype(&::IsWow64Process)>);
+static_assert(std::is_same_v<GetNativeSystemInfoFn, decltype(&::GetNativeSystemInfo)>);
+static_assert(std::is_same_v<RtlGetVersionFn, LONG(__stdcall*)(OSVERSIONINFOEXW*)>);
+static_assert(std::is_same_v<RtlGetNtVersionNumbersFn, void(__stdcall*)(DWORD*, DWORD*, DWORD*)>);
+static_assert(std::is_same_v<IsWow64Process2Fn, BOOL(__stdcall*)(HANDLE, USHORT*, USHORT*)>);
+static_assert(sizeof(OSVERSIONINFOEXW) == 284, "RtlGetVersion fills the documented record");
 
 template <typename Fn>
 Fn Resolve(const wchar_t* module, const char* name) {

@@ -3,6 +3,11 @@
 #include <objbase.h>
 #include <process.h>
 
+#include <type_traits>
+
+// The runtime starts threads through this type (msvcrt's _beginthreadex): standard-call.
+static_assert(std::is_same_v<CSimpleThread::ThreadFunction, _beginthreadex_proc_type>);
+
 namespace {
 
 // Waits for the thread to end while handling the calls other threads send to this one: a run may be

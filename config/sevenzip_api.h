@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <type_traits>
+
 // The few interfaces of 7-Zip's archive library ("7z.dll") that the extraction uses, declared by us.
 // Slots are in the library's order; every method is stdcall and never throws across the boundary.
 namespace sevenzip {
@@ -64,7 +66,21 @@ struct IInArchive : IUnknown {
 
 #undef SZ_METHOD
 
+// The library reads our objects and we read its objects through these shapes: one table pointer each, and
+// the system's PROPVARIANT. The slots are standard-call (the 32-bit build tells the conventions apart).
+static_assert(sizeof(IInArchive) == sizeof(void*) && sizeof(IArchiveExtractCallback) == sizeof(void*));
+static_assert(sizeof(IInStream) == sizeof(void*) && sizeof(ISequentialOutStream) == sizeof(void*));
+static_assert(sizeof(IArchiveOpenCallback) == sizeof(void*));
+static_assert(sizeof(PROPVARIANT) == (sizeof(void*) == 4 ? 16 : 24) && alignof(PROPVARIANT) == 8);
+static_assert(sizeof(GUID) == 16 && sizeof(FILETIME) == 8);
+static_assert(
+    std::is_same_v<decltype(&IInArchive::Extract),
+                   HRESULT (__stdcall IInArchive::*)(const UINT32*, UINT32, INT32, IArchiveExtractCallback*) noexcept>);
+static_assert(std::is_same_v<decltype(&ISequentialOutStream::Write),
+                             HRESULT (__stdcall ISequentialOutStream::*)(const void*, UINT32, UINT32*) noexcept>);
+
 // The library's one entry point: STDAPI CreateObject(const GUID* clsid, const GUID* iid, void** out).
 using CreateObjectFunc = HRESULT(WINAPI*)(const GUID* clsid, const GUID* iid, void** outObject);
+static_assert(std::is_same_v<CreateObjectFunc, HRESULT(__stdcall*)(const GUID*, const GUID*, void**)>);
 
 }  // namespace sevenzip

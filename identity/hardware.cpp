@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "base/registry.h"
@@ -28,6 +29,15 @@ constexpr int kMaxDrives = 16;
 constexpr size_t kMaxHardwareString = 4095;
 constexpr BYTE kIdentifyDevice = 0xEC;
 constexpr BYTE kIdentifyPacketDevice = 0xA1;
+
+// Requests and answers exchanged with the storage and SMART drivers and with netapi32, in the shapes
+// their documentation gives for each build: a changed packing would hand a driver a request of another
+// shape, which only the 32-bit program on a real disk would show.
+static_assert(sizeof(SENDCMDINPARAMS) == 33 && sizeof(SENDCMDOUTPARAMS) == 17, "packed to single bytes");
+static_assert(sizeof(GETVERSIONINPARAMS) == 24 && sizeof(SRB_IO_CONTROL) == 28);
+static_assert(sizeof(STORAGE_PROPERTY_QUERY) == 12 && offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) == 36);
+static_assert(sizeof(NCB) == (sizeof(void*) == 4 ? 64 : 96) && sizeof(LANA_ENUM) == 256);
+static_assert(sizeof(ADAPTER_STATUS) == 60 && sizeof(NAME_BUFFER) == 18);
 
 // ---- processor ----
 
@@ -349,6 +359,7 @@ std::string MacByNdis() {
 
 std::string MacByNetbios() {
     using NetbiosFn = UCHAR(APIENTRY*)(PNCB);
+    static_assert(std::is_same_v<NetbiosFn, decltype(&::Netbios)>);
     wchar_t systemDir[MAX_PATH] = {};
     UINT length = GetSystemDirectoryW(systemDir, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return std::string();

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <stddef.h>
+
 // The interfaces of the maker's network library ("VarUZ.dll"). Operations are in a fixed slot order;
 // the library and the program agree on nothing else.
 
@@ -48,3 +50,11 @@ struct HttpTaskDeletor {
 
 using HttpInitFn = IHttpTaskFactory*(__cdecl*)();
 using HttpUninitFn = void(__cdecl*)(IHttpTaskFactory*);
+
+// The library fills this record and calls through these tables: four 32-bit fields and a pointer, and
+// one table pointer per object. The operations use the compiler's member-call convention, the same in
+// the library and the program (thiscall on i686); the two entry points are cdecl (stated above).
+static_assert(sizeof(HttpTaskInfo) == 16 + sizeof(void*) && offsetof(HttpTaskInfo, body) == 16);
+static_assert(alignof(HttpTaskInfo) == alignof(void*));
+static_assert(sizeof(IHttpTask) == sizeof(void*) && sizeof(IHttpTaskFactory) == sizeof(void*) &&
+              sizeof(IHttpTaskCallback) == sizeof(void*));

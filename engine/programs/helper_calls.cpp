@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "base/scoped.h"
 #include "base/signature.h"
+#include "engine/programs/helper_exports.h"
 #include "engine/programs/program_closer.h"
 
 namespace {
@@ -21,9 +22,6 @@ constexpr DWORD kMaxCallProgramWaitMs = 50000;
 constexpr int kAnswerChars = MAX_PATH;
 // A longer answer than this is taken for a broken library, not allocated.
 constexpr int kMaxAnswerChars = 1 << 20;
-
-using SingleArgumentExport = void(WINAPI*)(const wchar_t*);
-using AnsweringExport = int(WINAPI*)(const wchar_t*, wchar_t*, int);
 
 // Products this uninstaller knows, recognised by a marker file beside the running executable.
 struct KnownProductEntry {

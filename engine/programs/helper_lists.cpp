@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "config/setup_config.h"
 #include "engine/programs/helper_calls.h"
+#include "engine/programs/helper_exports.h"
 #include "engine/programs/kill_target.h"
 #include "engine/programs/program_closer.h"
 
@@ -141,8 +142,7 @@ void RunGameCenterHelper(const CInstallDirectory& installDir, bool uninstallGame
     if (VerifyFileSignature(library.c_str())) {
         // Kept loaded until the process ends: the helper may go on working on threads of its own.
         HMODULE module = LoadLibraryW(library.c_str());
-        auto start =
-            module ? reinterpret_cast<void(WINAPI*)(const wchar_t*)>(GetProcAddress(module, "Start4RunDll")) : nullptr;
+        auto start = module ? reinterpret_cast<SingleArgumentExport>(GetProcAddress(module, "Start4RunDll")) : nullptr;
         if (start) {
             CallExportWithBound(
                 library.c_str(), [start, arguments] { start(arguments.c_str()); }, nullptr, kHelperExportWaitMs);

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "base/product.h"
+#include "engine/programs/helper_exports.h"
 #include "tools/product/product_common.h"
 
 namespace {
@@ -44,6 +45,8 @@ extern "C" __declspec(dllexport) void WINAPI Uninst(const wchar_t*) {
     RecordFault(L"Uninst");
     Fault();
 }
+
+static_assert(std::is_same_v<decltype(&Uninst), SingleArgumentExport>);
 
 extern "C" __declspec(dllexport) void* __cdecl HttpInit() {
     RecordFault(L"HttpInit");

@@ -3,6 +3,7 @@
 // (a call-program "dll" item). Each records "<own file name>|<entry> <argument>".
 #include <windows.h>
 
+#include "engine/programs/helper_exports.h"
 #include "tools/product/product_common.h"
 
 namespace {
@@ -23,6 +24,10 @@ extern "C" __declspec(dllexport) void WINAPI Start4RunDll(const wchar_t* argumen
 extern "C" __declspec(dllexport) void WINAPI UninstallShell(const wchar_t* argument) {
     Record(L"UninstallShell", argument);
 }
+
+static_assert(std::is_same_v<decltype(&Uninst), SingleArgumentExport>);
+static_assert(std::is_same_v<decltype(&Start4RunDll), SingleArgumentExport>);
+static_assert(std::is_same_v<decltype(&UninstallShell), SingleArgumentExport>);
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) g_module = instance;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/programs/helper_exports.h"
 #include "tools/product/product_common.h"
 
 namespace {
@@ -43,6 +44,8 @@ extern "C" __declspec(dllexport) int WINAPI Uninst(const wchar_t* argument, wcha
     Answer(L"short", buffer, size);
     return wanted;
 }
+
+static_assert(std::is_same_v<decltype(&Uninst), AnsweringExport>);
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) g_module = instance;

@@ -1,5 +1,7 @@
 #include "ui/toolkit/dpi.h"
 
+#include <type_traits>
+
 #include "base/scoped_gdi.h"
 
 namespace Dpi {
@@ -12,6 +14,11 @@ const HANDLE kSystemAware = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2));
 using SetAwarenessContextFn = BOOL(WINAPI*)(HANDLE);
 using SetAwareFn = BOOL(WINAPI*)();
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+// user32's own declarations of the two newer calls are missing from the headers for Windows 7: the types
+// are stated here, standard-call, and the 32-bit build tells the conventions apart.
+static_assert(std::is_same_v<SetAwareFn, decltype(&::SetProcessDPIAware)>);
+static_assert(std::is_same_v<SetAwarenessContextFn, BOOL(__stdcall*)(HANDLE)>);
+static_assert(std::is_same_v<GetDpiForWindowFn, UINT(__stdcall*)(HWND)>);
 
 FARPROC User32(const char* name) { return GetProcAddress(GetModuleHandleW(L"user32.dll"), name); }
 

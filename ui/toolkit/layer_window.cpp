@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <type_traits>
+
 #include "ui/toolkit/default_font.h"
 #include "ui/toolkit/draw.h"
 
@@ -62,6 +64,11 @@ BOOL CALLBACK RescaleChild(HWND child, LPARAM param) {
 }
 
 using UpdateLayeredWindowIndirectFn = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
+static_assert(std::is_same_v<UpdateLayeredWindowIndirectFn, decltype(&::UpdateLayeredWindowIndirect)>);
+// Records handed to user32 and the tooltip control, whose sizes they check: as documented for each build.
+static_assert(sizeof(UPDATELAYEREDWINDOWINFO) == (sizeof(void*) == 4 ? 40 : 80));
+static_assert(sizeof(TOOLINFOW) == (sizeof(void*) == 4 ? 48 : 72), "the Vista and later TOOLINFOW");
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
 // Pushes the surface to the screen; with `dirty` only that part is copied where the system can say so
 // (UpdateLayeredWindowIndirect, Vista and later): a progress tick then moves a few pixels, not the window.
