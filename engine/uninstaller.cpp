@@ -31,8 +31,6 @@ namespace {
 using Product::kSettingsKey;
 constexpr wchar_t kClassKey[] = L"Vantelle";
 constexpr const wchar_t* kFileListKeys[] = {Product::kFileListKey, Product::kFilePeKey};
-constexpr const wchar_t* kServicesBeforeFiles[] = {L"TessmarLock", L"TessmarLockWp", L"DazuzaviRovuverUz"};
-constexpr wchar_t kServiceAfterFiles[] = L"DerurorudizoVE";
 constexpr int kDefaultTotalFiles = 200;
 
 }  // namespace
@@ -131,7 +129,7 @@ void CUninstaller::RunSequence() {
     RemoveAutorun(m_installDir);
     SetProgress(9);
     ReleaseGuard(m_installDir);
-    for (const wchar_t* service : kServicesBeforeFiles) StopAndDeleteLogged(service);
+    for (const wchar_t* service : Product::kServicesBeforeFiles) StopAndDeleteLogged(service);
 
     Log(L"start delete all files in %s", m_installDir.c_str());
     IUninstallRootDirList* rootList = m_config ? m_config->GetRootDirList() : nullptr;
@@ -148,7 +146,7 @@ void CUninstaller::RunSequence() {
 
     Log(L"start uninstall DerurorudizoVE.");
     SetProgress(97);
-    CServiceEntry lastService(kServiceAfterFiles);
+    CServiceEntry lastService(Product::kServiceAfterFiles);
     lastService.Stop();
     lastService.Delete();
     DeleteInstallDirFilesByExtension(m_installDir, rootList, L".tmp");
