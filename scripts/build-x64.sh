@@ -5,8 +5,9 @@
 # size). To debug, configure a build directory of your own with -g.
 build_x64=build/x64
 configure_x64() {
-  cmake -S . -B "$build_x64" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 >/dev/null
+  # (the toolchain file counts only at the first configure: no warning that it goes unused later)
+  cmake --no-warn-unused-cli -S . -B "$build_x64" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 >/dev/null
 }
 # The loopback port of the reference web services that this build's programs report to.
 service_port_x64() {
