@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "app/caller_token.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/scoped.h"
 #include "base/text.h"
 #include "tests/harness/testing.h"
-#include "tests/harness/uninstaller_copy.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ using testing_support::kInstallDir;
 using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
-using testing_support::UninstallerCopy;
 using testing_support::UninstallLogPath;
 using testing_support::UninstallLogText;
 using testing_support::UnixNameOf;
@@ -50,9 +49,22 @@ private:
     bool m_ok = false;
 };
 
-// Runs the uninstaller as the relaunched silent copy would run, from a relaunch folder, with `extra`
-// switches; true when it ended with code 0 in time.
-bool RunSilentCopy(const std::wstring& extra = std::wstring()) { return UninstallerCopy().RunSilent(extra); }
+// Runs the uninstaller as the relaunched silent copy would run, from "%TEMP%\{GUID}.tmp", with `extra`
+// switches; true when it ended with code 0 in time. The folder has the name but not the marker of a
+// relaunch folder (not testing_support::UninstallerCopy): the copy leaves it alone, so the run summary's
+// lists hold only the product's entries, which these tests count.
+bool RunSilentCopy(const std::wstring& extra = std::wstring()) {
+    std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring exe = Paths::Join(dir, L"Uninstall.exe");
+    CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), exe.c_str(), FALSE);
+    CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
+    DWORD code = 1;
+    bool ended =
+        RunChild(L"\"" + exe + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken() + L" " + extra, 300000, &code);
+    testing_support::RemoveTree(dir);
+    return ended && code == 0;
+}
 
 // Wine cannot make a symbolic link itself (CreateSymbolicLinkW does nothing there): the host's "ln"
 // makes it, started through Wine. True once the link's path exists.
