@@ -164,13 +164,6 @@ std::wstring BuildChildCommandLine(const std::vector<std::wstring>& arguments, b
     return line;
 }
 
-bool IsRelaunchDirectory(const std::wstring& dir) {
-    std::wstring name = Paths::FileName(dir);
-    if (name.size() != 42 || name.front() != L'{' || name.compare(37, 5, L"}.tmp") != 0) return false;
-    std::wstring temp = Paths::TempDirectory();
-    return SamePath(Paths::ParentDirectory(dir) + L"\\", temp);
-}
-
 int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments, ScopedHandle* copyProcess) {
     std::wstring registered;
     if (!ReadOrRepairInstallDirectory(&registered) && !AdoptSignedUninstallerDirectory(&registered)) {

@@ -13,9 +13,6 @@
 // when the copy was started; its process then goes to `copyProcess` when that is not null.
 int RelaunchFromTempCopy(const std::vector<std::wstring>& arguments, ScopedHandle* copyProcess = nullptr);
 
-// True for "<temp>\{GUID}.tmp", the only kind of directory a relaunched copy runs from.
-bool IsRelaunchDirectory(const std::wstring& dir);
-
 // The file name of `parentPath` without its extension: empty without a backslash or a dot.
 std::wstring ParentNameWithoutExtension(const std::wstring& parentPath);
 // One argument quoted so that the command-line splitter gives it back unchanged.

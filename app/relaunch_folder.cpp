@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/relaunch.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "base/product.h"
@@ -96,6 +95,13 @@ void SweepFolder(const std::wstring& dir) {
 }
 
 }  // namespace
+
+bool IsRelaunchDirectory(const std::wstring& dir) {
+    std::wstring name = Paths::FileName(dir);
+    if (name.size() != 42 || name.front() != L'{' || name.compare(37, 5, L"}.tmp") != 0) return false;
+    std::wstring temp = Paths::TempDirectory();
+    return SamePath(Paths::ParentDirectory(dir) + L"\\", temp);
+}
 
 std::wstring CreateRelaunchFolder() {
     std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());

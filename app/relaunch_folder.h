@@ -14,6 +14,8 @@ constexpr wchar_t kArchiveLibrary[] = L"7z.dll";
 constexpr wchar_t kBasicLibrary[] = L"Utils\\ZYRBasic.dll";
 }  // namespace RelaunchCopy
 
+// True for "<temp>\{GUID}.tmp", the only kind of directory a relaunched copy runs from.
+bool IsRelaunchDirectory(const std::wstring& dir);
 // A fresh relaunch folder holding its marker; empty (with a log line, GetLastError saying why) when it
 // cannot be made.
 std::wstring CreateRelaunchFolder();

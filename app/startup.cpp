@@ -20,7 +20,7 @@
 #include "engine/entries/product_restore.h"
 #include "engine/removal/install_directory.h"
 #include "engine/removal/run_report.h"
-#include "engine/uninstall_task.h"
+#include "engine/uninstall_task_factory.h"
 #include "net/netlib_binding.h"
 #include "net/statistic.h"
 #include "net/uninstall_config.h"

@@ -35,5 +35,8 @@ constexpr wchar_t kAutorunName[] = L"Orbwp-srv";
 // Where the product's autorun values (HKCU and HKLM) and the restart's batch (HKLM) are written.
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+// The product's services: three go before its files, the last one after them.
+constexpr const wchar_t* kServicesBeforeFiles[] = {L"TessmarLock", L"TessmarLockWp", L"DazuzaviRovuverUz"};
+constexpr wchar_t kServiceAfterFiles[] = L"DerurorudizoVE";
 
 }  // namespace Product

@@ -1,5 +1,7 @@
-// The 7-Zip side of CResourceUnpack: the process-wide library binding, and the input stream, open
-// callback and extract callback through which the 7z format handler reads and writes files.
+// The input stream, open callback and extract callback through which the 7z format handler reads and
+// writes files.
+#include "config/archive_extract.h"
+
 #include <atomic>
 #include <new>
 #include <optional>
@@ -7,7 +9,6 @@
 #include "base/log.h"
 #include "base/scoped.h"
 #include "config/archive_path.h"
-#include "config/resource_unpack.h"
 #include "config/sevenzip_api.h"
 #include "base/dir_tree.h"
 
@@ -21,7 +22,7 @@ constexpr UINT64 kMaxExtractedBytes = 64ull << 20;
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The loaded library; set once by Load7Zip on the UI thread, before any extraction.
+// The loaded library; set once by LoadLibraryAt on the UI thread, before any extraction.
 struct SevenZipLibrary {
     ScopedModule module;
     CreateObjectFunc createObject = nullptr;
@@ -230,7 +231,7 @@ private:
 
 }  // namespace
 
-bool CResourceUnpack::Load7Zip(const std::wstring& path) {
+bool SevenZipArchive::LoadLibraryAt(const std::wstring& path) {
     SevenZipLibrary& library = Library();
     if (library.createObject) return true;
     ScopedModule module(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
@@ -242,7 +243,7 @@ bool CResourceUnpack::Load7Zip(const std::wstring& path) {
     return true;
 }
 
-int CResourceUnpack::ExtractArchive(const std::wstring& archivePath, const std::wstring& destDir) {
+int SevenZipArchive::Extract(const std::wstring& archivePath, const std::wstring& destDir) {
     if (!CreateDirectories(destDir)) return -1;
     CreateObjectFunc createObject = Library().createObject;
     if (!createObject) return -1;

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "base/paths.h"
+#include "config/archive_extract.h"
 #include "base/scoped.h"
 #include "base/dir_tree.h"
+
+bool CResourceUnpack::Load7Zip(const std::wstring& path) { return SevenZipArchive::LoadLibraryAt(path); }
+
+int CResourceUnpack::ExtractArchive(const std::wstring& archivePath, const std::wstring& destDir) {
+    return SevenZipArchive::Extract(archivePath, destDir);
+}
 
 bool CResourceUnpack::LoadFromModule(HMODULE instance, const wchar_t* name, const wchar_t* type) {
     m_data = nullptr;

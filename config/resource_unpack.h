@@ -21,12 +21,8 @@ public:
     // Writes the resource bytes to a new file at `path`, in chunks of 4096 bytes.
     bool WriteToFile(const std::wstring& path) const;
 
-    // Loads 7-Zip's library from `path` unless one is loaded already; true when the process has a
-    // library with the CreateObject entry afterwards. Process-wide; the library stays loaded.
+    // SevenZipArchive::LoadLibraryAt and ::Extract (config/archive_extract.h), for the callers of the class.
     static bool Load7Zip(const std::wstring& path);
-    // Extracts every item of the 7z archive `archivePath` under `destDir`: 0 on success, -1 on any
-    // failure. Items whose stored path is absolute, has a drive or climbs out with ".." are refused
-    // (logged, nothing written for them) and make the extraction fail.
     static int ExtractArchive(const std::wstring& archivePath, const std::wstring& destDir);
 
     static constexpr DWORD kChunkSize = 4096;

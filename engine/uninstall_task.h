@@ -32,6 +32,3 @@ protected:
 
 // Start-up error codes of PreInitCheck.
 enum PreInitResult { kPreInitOk = 0, kPreInitBadSignature = 2, kPreInit7ZipMissing = 3 };
-
-// The process-wide task.
-IUninstallTask* UninstallTask();

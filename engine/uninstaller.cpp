@@ -31,8 +31,6 @@ namespace {
 using Product::kSettingsKey;
 constexpr wchar_t kClassKey[] = L"Vantelle";
 constexpr const wchar_t* kFileListKeys[] = {Product::kFileListKey, Product::kFilePeKey};
-constexpr const wchar_t* kServicesBeforeFiles[] = {L"TessmarLock", L"TessmarLockWp", L"DazuzaviRovuverUz"};
-constexpr wchar_t kServiceAfterFiles[] = L"DerurorudizoVE";
 constexpr int kDefaultTotalFiles = 200;
 
 }  // namespace
@@ -142,7 +140,7 @@ void CUninstaller::RunSequence() {
     RemoveAutorun(installDir);
     SetProgress(9);
     ReleaseGuard(installDir);
-    for (const wchar_t* service : kServicesBeforeFiles) StopAndDeleteLogged(service);
+    for (const wchar_t* service : Product::kServicesBeforeFiles) StopAndDeleteLogged(service);
 
     Log(L"start delete all files in %s", installDir.Path().c_str());
     IUninstallRootDirList* rootList = m_config ? m_config->GetRootDirList() : nullptr;
@@ -159,7 +157,7 @@ void CUninstaller::RunSequence() {
 
     Log(L"start uninstall DerurorudizoVE.");
     SetProgress(97);
-    CServiceEntry lastService(kServiceAfterFiles);
+    CServiceEntry lastService(Product::kServiceAfterFiles);
     lastService.Stop();
     lastService.Delete();
     DeleteInstallDirFilesByExtension(installDir, rootList, L".tmp");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job on a fresh machine: set-up, the x86_64 build, the simulated Korvelia product installed into a
+# The main job on a fresh machine: set-up, the x86_64 build (the test command's build/x64: what is built and
+# up to date is not built again), the simulated Korvelia product installed with its four services into a
 # fresh Wine prefix, a report of the machine, a silent uninstall started from the installation directory
 # (as a user would start it) with the reference web services on loopback standing in for the product's,
 # what reached those services, a second report of what is left, then an interactive uninstall through the
@@ -9,38 +10,38 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/prefix-processes.sh"
 cd "$root"
+source scripts/build-x64.sh
 start=$(date +%s)
-build=build/main
-state=$build/wine
+run=build/main  # this job's prefix, services and pictures; the programs come from $build_x64/bin
+state=$run/wine
 install_dir='C:\Program Files\Korvelia'
 uninstall_limit=${KORVEL_UNINSTALL_LIMIT:-600}  # seconds to wait for the uninstaller and its relaunched copy
-service_port=${KORVEL_SERVICE_PORT:-18471}       # loopback port of the reference web services
 services=(python3 tools/webservice/korvel_services.py)
 
 scripts/setup.sh
 
-echo "== build ($build, x86_64)"
-loopback=127.0.0.1:$service_port
-cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
-      -DKORVEL_BUILD_TESTS=OFF -DKORVEL_HOST_STATISTICS=$loopback -DKORVEL_HOST_WEBSERVICE=$loopback \
-      -DKORVEL_HOST_FEEDBACK=$loopback -DKORVEL_HOST_ACTIVITY=$loopback >/dev/null
-# the installer with what it installs (the product, Uninstall.exe, 7z.dll), and the helper program with which
-# the wizard run lets go of the removal it holds; the signing tool says "Succeeded" per file
-cmake --build "$build" -j"$(nproc)" --target korvel_setup helper_program | grep -v "^Succeeded$"
+echo "== build ($build_x64, x86_64)"
+configure_x64
+# The build's programs report to the reference services on a loopback port of the build's own.
+service_port=$(service_port_x64)
+# the installer with what it installs (the product, its service program, Uninstall.exe, 7z.dll), and the
+# helper program with which the wizard run lets go of the removal it holds; the signing tool says
+# "Succeeded" per file
+cmake --build "$build_x64" -j"$(nproc)" --target korvel_setup helper_program | grep -v "^Succeeded$"
 
 echo "== fresh Wine prefix"
 scripts/wine-prefix.sh up "$state"
-trap '"${services[@]}" down --state "$build/services"; scripts/wine-prefix.sh down "$state"' EXIT
+trap '"${services[@]}" down --state "$run/services"; scripts/wine-prefix.sh down "$state"' EXIT
 
 echo "== reference web services"
-"${services[@]}" up --state "$build/services" --port "$service_port"
+"${services[@]}" up --state "$run/services" --port "$service_port"
 export KORVEL_WINE_STATE=$root/$state
 export WINEPREFIX=$KORVEL_WINE_STATE/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 
 echo "== install"
 setup_code=0
-setup_output=$(scripts/wine-run.sh "$build/bin/korvel_setup.exe" "/dir=$install_dir" | tr -d '\r') || setup_code=$?
+setup_output=$(scripts/wine-run.sh "$build_x64/bin/korvel_setup.exe" "/dir=$install_dir" /services=yes | tr -d '\r') ||
+  setup_code=$?
 echo "$setup_output"
 [ "$setup_code" -eq 0 ] || { echo "the installer failed (exit code $setup_code)"; exit 1; }
 KORVEL_FOREIGN=$(echo "$setup_output" | sed -n "s/^Foreign entries (not the product's)://p")
@@ -84,13 +85,13 @@ for log in "$WINEPREFIX"/drive_c/users/*/Temp/korvel_uninst.log; do
 done
 
 echo "== what reached the web services"
-"${services[@]}" dump --db "$build/services/requests.sqlite"
+"${services[@]}" dump --db "$run/services/requests.sqlite"
 
 scripts/report-state.sh "$state" "after" "$install_dir"
 # The same product uninstalled as most users do it: the wizard, driven with real clicks from the X side.
 # Each window is photographed into the build tree, so the checkout stays as it was.
-pictures=$build/pictures
+pictures=$run/pictures
 rm -rf "$pictures"
 echo "== interactive uninstall: the wizard driven with xdotool (pictures in $pictures/)"
-scripts/wizard-run.sh "$state" "$build/bin" --shots "$pictures" --services "127.0.0.1:$service_port" cancel two-remedies keep survey boxes
+scripts/wizard-run.sh "$state" "$build_x64/bin" --shots "$pictures" --services "127.0.0.1:$service_port" cancel two-remedies keep survey boxes
 echo "main job took $(( $(date +%s) - start )) s"

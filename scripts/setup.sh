@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs everything a fresh Debian 12 machine needs to build and test the uninstaller:
-# the mingw-w64 cross-compilers, CMake/Ninja, 64-bit Wine, Xvfb and a compositor, a CJK font, the skin
-# renderer (rsvg-convert) and PNG optimiser (optipng), X tools that drive and capture windows (xdotool, xwininfo, ImageMagick),
-# signing tools, the host 7-Zip, `file`, clang with its sanitizer and libFuzzer runtimes (the native build
-# of the platform-free code), clang-format (the format check), iproute2 and util-linux (the network
-# namespaces of the test lanes), and the Debian sources of 7-Zip, cJSON and GoogleTest.
-# Quick when everything is already there.
+# Installs everything a fresh Debian 12 machine needs to build and test the uninstaller, as apt packages:
+# the mingw-w64 cross-compilers (x86_64 and i686, posix threads), CMake, Ninja and make; 64-bit Wine, Xvfb
+# (with xauth) and the compositor xcompmgr; the CJK font WenQuanYi Micro Hei with fontconfig; the skin
+# renderer (librsvg2-bin: rsvg-convert) and PNG optimiser (optipng); X tools that drive and capture windows
+# (xdotool, x11-utils: xwininfo, ImageMagick); the signing tools (osslsigncode, openssl); the host 7-Zip
+# (7zip: 7zz) and `file`; GoogleTest's sources (googletest, built by the project); python3 (the reference
+# web services, the include-circle check); clang with its sanitizer and libFuzzer runtimes (the native
+# build of the platform-free code) and clang-format (the format check); iproute2 and util-linux (the
+# network namespaces of the test lanes); dpkg-dev for `apt-get source`. Then it unpacks the Debian sources
+# of 7-Zip and cJSON into .third_party/ (KORVEL_THIRD_PARTY), Debian's patches applied, adding deb-src
+# entries for the configured archive when there are none. Quick when everything is already there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 third=${KORVEL_THIRD_PARTY:-$root/.third_party}

@@ -12,12 +12,9 @@ start=$(date +%s)
 
 scripts/setup.sh
 
-# A debug build (assertions, no optimisation) without debug information: nothing in the tests reads it, and
-# it made the build a third longer (313 s against 228 s from scratch, with object files and links twice the
-# size). To debug, configure a build directory of your own with -g.
-cmake -S . -B build/x64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 >/dev/null
-cmake --build build/x64 -j"$(nproc)"
+source scripts/build-x64.sh
+configure_x64
+cmake --build "$build_x64" -j"$(nproc)"
 
 nice -n 10 scripts/side-builds.sh >build/side.log 2>&1 &
 side=$!

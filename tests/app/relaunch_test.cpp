@@ -6,6 +6,7 @@
 #include "app/caller_token.h"
 #include "app/command_parser.h"
 #include "app/relaunch.h"
+#include "app/relaunch_folder.h"
 #include "base/cipher.h"
 #include "base/paths.h"
 

@@ -25,19 +25,19 @@
 #include "base/text.h"
 #include "base/ui_thread.h"
 #include "tests/harness/testing.h"
+#include "tools/product/product_common.h"
 
 namespace {
 
+using ProductSim::kRecordVariable;
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::ReadFileBytes;
-using testing_support::RunChild;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
-constexpr wchar_t kRecordVariable[] = L"KORVEL_PRODUCT_RECORD";
 constexpr wchar_t kFaultingLibrary[] = L"korvel_faulting_lib.dll";
 constexpr DWORD kRunDeadlineMs = 240000;
-
-std::wstring LogPath() { return Paths::TempDirectory() + Product::kLogFileName; }
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -82,7 +82,7 @@ protected:
         m_record = m_scratch / L"record.txt";
         m_report = m_scratch / L"report.json";
         SetEnvironmentVariableW(kRecordVariable, m_record.c_str());
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
@@ -152,7 +152,7 @@ protected:
 
     // One log line names the fault in the library as it was placed; the summary is the copy's, unfinished.
     void ExpectCrashReported(const FaultPlacement& crash) {
-        const std::string log = ReadFileBytes(LogPath());
+        const std::string log = UninstallLogText();
         const std::string module = ModuleName(crash);
         EXPECT_EQ(Count(log, "unhandled exception"), 1u) << log;
         EXPECT_EQ(Count(log, "unhandled exception 0xC0000005 at " + module + "+0x"), 1u) << log;
@@ -178,10 +178,10 @@ protected:
         PlantFaultingLibrary(crash);
         if (HasFatalFailure()) return;
         DWORD code = 0;
-        ASSERT_TRUE(RunRelaunchedCopy(&code)) << "the crashed uninstaller did not end\n" << ReadFileBytes(LogPath());
+        ASSERT_TRUE(RunRelaunchedCopy(&code)) << "the crashed uninstaller did not end\n" << UninstallLogText();
         EXPECT_EQ(code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
         ExpectCrashReported(crash);
-        EXPECT_EQ(ReadFileBytes(LogPath()).find("CMainWnd::OnClose finish"), std::string::npos);
+        EXPECT_EQ(UninstallLogText().find("CMainWnd::OnClose finish"), std::string::npos);
     }
 
     testing_support::ScratchDir m_scratch;
@@ -200,12 +200,12 @@ TEST_F(CrashE2ETest, ProductHookFaultOnTheWindowThreadIsDroppedAndTheRunComplete
     PlantFaultingLibrary(kProductHook);
     if (HasFatalFailure()) return;
     DWORD code = 1;
-    ASSERT_TRUE(RunRelaunchedCopy(&code)) << "the uninstaller did not end\n" << ReadFileBytes(LogPath());
+    ASSERT_TRUE(RunRelaunchedCopy(&code)) << "the uninstaller did not end\n" << UninstallLogText();
     EXPECT_EQ(code, 0u);
     EXPECT_NE(ReadFileBytes(m_record).find(ModuleName(kProductHook) + "|" + kProductHook.faultingEntry),
               std::string::npos)
         << "the hook never faulted on the window thread: " << ReadFileBytes(m_record);
-    const std::string log = ReadFileBytes(LogPath());
+    const std::string log = UninstallLogText();
     EXPECT_EQ(log.find("unhandled exception"), std::string::npos) << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
     EXPECT_FALSE(Paths::FileExists(Paths::Join(kInstallDir, Product::kMainProgram)));
@@ -226,7 +226,7 @@ TEST_F(CrashE2ETest, ForgedWindowThreadCallFromAnotherProgramIsIgnored) {
     ASSERT_TRUE(copy.IsValid());
     ASSERT_TRUE(WaitFor([&] { return Paths::FileExists(ready) || WaitForSingleObject(copy.Get(), 0) == WAIT_OBJECT_0; },
                         kRunDeadlineMs));
-    ASSERT_TRUE(Paths::FileExists(ready)) << "the helper was not started\n" << ReadFileBytes(LogPath());
+    ASSERT_TRUE(Paths::FileExists(ready)) << "the helper was not started\n" << UninstallLogText();
     const DWORD helperId = static_cast<DWORD>(atol(ReadFileBytes(ready).c_str()));
 
     HWND callWindow = FindWindowExW(HWND_MESSAGE, nullptr, L"KorvelUIThreadCallWnd", nullptr);
@@ -244,9 +244,9 @@ TEST_F(CrashE2ETest, ForgedWindowThreadCallFromAnotherProgramIsIgnored) {
     ASSERT_TRUE(helper.IsValid());
     TerminateProcess(helper.Get(), 0);
     DWORD code = 1;
-    ASSERT_TRUE(EndsInTime(copy.Get(), &code)) << ReadFileBytes(LogPath());
+    ASSERT_TRUE(EndsInTime(copy.Get(), &code)) << UninstallLogText();
     EXPECT_EQ(code, 0u);
-    const std::string log = ReadFileBytes(LogPath());
+    const std::string log = UninstallLogText();
     EXPECT_EQ(log.find("unhandled exception"), std::string::npos) << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
     ExpectSummary(true);
@@ -288,8 +288,7 @@ TEST_F(CrashE2ETest, FirstStartHandsOverAndTheCrashedCopyWritesTheSummary) {
     EXPECT_EQ(firstCode, 0u) << "the first start's exit code does not depend on its copy";
 
     ASSERT_TRUE(copy.IsValid()) << "the relaunched copy was not seen running";
-    ASSERT_EQ(WaitForSingleObject(copy.Get(), kRunDeadlineMs), static_cast<DWORD>(WAIT_OBJECT_0))
-        << ReadFileBytes(LogPath());
+    ASSERT_EQ(WaitForSingleObject(copy.Get(), kRunDeadlineMs), static_cast<DWORD>(WAIT_OBJECT_0)) << UninstallLogText();
     DWORD copyCode = 0;
     GetExitCodeProcess(copy.Get(), &copyCode);
     EXPECT_EQ(copyCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));

@@ -16,10 +16,10 @@
 
 namespace {
 
+using testing_support::kInstallDir;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 // A folder that the registry may name but that holds nothing of the product.
 const std::wstring kForeignDir = L"C:\\KorvelForeignTools";
 
@@ -67,8 +67,7 @@ protected:
     }
     void TearDown() override {
         testing_support::RemoveTree(kInstallDir);
-        testing_support::RemoveTree(kForeignDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct(kForeignDir);
     }
 };
 

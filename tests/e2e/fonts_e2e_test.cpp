@@ -13,17 +13,16 @@
 
 namespace {
 
-using testing_support::ReadFileBytes;
+using testing_support::kInstallDir;
 using testing_support::RunChild;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 // The substitutes are the system's: read in the native view, as the system's font code reads them.
 constexpr wchar_t kSubstitutesKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
 // Generous bounds for a run that takes a few seconds; a run that crashed or hangs never gets there.
 constexpr DWORD kBoundMs = 90000;
-
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-bool LogHas(const char* text) { return ReadFileBytes(LogPath()).find(text) != std::string::npos; }
+bool LogHas(const char* text) { return UninstallLogText().find(text) != std::string::npos; }
 bool WaitForLog(const char* text, DWORD timeoutMs) {
     for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < timeoutMs; Sleep(200))
         if (LogHas(text)) return true;
@@ -55,14 +54,13 @@ protected:
             RegDeleteValueW(m_key.Get(), name.c_str());
         }
         ASSERT_TRUE(Substitutes().empty());
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
         if (HWND main = FindWindowW(Product::kMainWindowClass, nullptr)) PostMessageW(main, WM_CLOSE, 0, 0);
         WaitForLog("CMainWnd::OnClose finish", 10000);
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct();
         for (const SavedValue& value : m_saved)
             RegSetValueExW(m_key.Get(), value.name.c_str(), 0, value.type, value.data.data(),
                            static_cast<DWORD>(value.data.size()));
@@ -80,8 +78,8 @@ TEST_F(NoFontSubstitutesE2ETest, SilentRunRemovesTheProduct) {
     DWORD code = 1;
     ASSERT_TRUE(RunChild(Uninstaller() + L" /S", kBoundMs, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_TRUE(WaitForLog("CMainWnd::OnClose finish", kBoundMs)) << ReadFileBytes(LogPath());
-    EXPECT_FALSE(LogHas("unhandled exception")) << ReadFileBytes(LogPath());
+    EXPECT_TRUE(WaitForLog("CMainWnd::OnClose finish", kBoundMs)) << UninstallLogText();
+    EXPECT_FALSE(LogHas("unhandled exception")) << UninstallLogText();
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe"))) << "the product was not removed";
 }
 
@@ -95,12 +93,12 @@ TEST_F(NoFontSubstitutesE2ETest, WizardShowsItsMainWindow) {
         if (found && IsWindowVisible(found)) main = found;
         if (LogHas("unhandled exception")) break;
     }
-    ASSERT_NE(main, nullptr) << "no visible main window\n" << ReadFileBytes(LogPath());
+    ASSERT_NE(main, nullptr) << "no visible main window\n" << UninstallLogText();
     RECT rect = {};
     ASSERT_TRUE(GetWindowRect(main, &rect));
     EXPECT_EQ(rect.right - rect.left, 542);
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitForLog("CMainWnd::OnClose finish", kBoundMs)) << ReadFileBytes(LogPath());
+    EXPECT_TRUE(WaitForLog("CMainWnd::OnClose finish", kBoundMs)) << UninstallLogText();
     EXPECT_TRUE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe"))) << "closing the wizard removed the product";
 }
 

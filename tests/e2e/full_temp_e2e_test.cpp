@@ -17,11 +17,11 @@
 
 namespace {
 
+using testing_support::kInstallDir;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 using testing_support::UnixNameOf;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 const std::wstring kSmallTemp = L"C:\\korvel_small_temp";
 // Room for the relaunch folder's marker and a few log lines, far too little for Uninstall.exe.
 constexpr unsigned long long kSmallTempBytes = 256 * 1024;
@@ -81,8 +81,7 @@ protected:
         Unmount();
         EXPECT_FALSE(IsMounted()) << "the tmpfs over " << m_unixDir << " is still mounted";
         RemoveDirectoryW(kSmallTemp.c_str());
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct();
     }
 
     void Unmount() {

@@ -10,21 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "app/caller_token.h"
 #include "base/product.h"
 #include "base/paths.h"
-#include "base/registry.h"
 #include "base/text.h"
 #include "tests/harness/testing.h"
+#include "tests/harness/uninstaller_copy.h"
+#include "tools/product/product_common.h"
 
 namespace {
 
+using ProductSim::kRecordVariable;
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::ReadFileBytes;
-using testing_support::RunChild;
+using testing_support::UninstallerCopy;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
-constexpr wchar_t kRecordVariable[] = L"KORVEL_PRODUCT_RECORD";
 constexpr const wchar_t* kServices[] = {L"TessmarLock", L"TessmarLockWp", L"DazuzaviRovuverUz", L"DerurorudizoVE"};
 
 bool ServiceExists(SC_HANDLE manager, const wchar_t* name) {
@@ -40,7 +42,7 @@ protected:
         ASSERT_NE(m_manager, nullptr);
         m_record = m_scratch / L"record.txt";
         SetEnvironmentVariableW(kRecordVariable, m_record.c_str());
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
@@ -57,12 +59,9 @@ protected:
             CloseServiceHandle(service);
         }
         CloseServiceHandle(m_manager);
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct();
         SetEnvironmentVariableW(kRecordVariable, nullptr);
     }
-
-    static std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 
     // Copies a built helper to its place in the installation directory.
     void Place(const wchar_t* built, const std::wstring& relative) {
@@ -116,20 +115,6 @@ protected:
     std::vector<HANDLE> m_processes;
 };
 
-// A copy of the uninstaller where a relaunch would put it, run as the relaunched silent uninstaller.
-bool RunSilentFromTempCopy() {
-    std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
-    CreateDirectoryW(dir.c_str(), nullptr);
-    CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
-    CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
-    DWORD code = 1;
-    bool ended =
-        RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken(),
-                 300000, &code);
-    testing_support::RemoveTree(dir);
-    return ended && code == 0;
-}
-
 TEST_F(HelpersE2ETest, HelpersAreCalledInOrderProgramsEndAndServicesGo) {
     // The helpers the setup project and the product's fixed layout name.
     Place(L"korvel_helper.exe", L"Utils\\korvelreg.exe");
@@ -148,7 +133,7 @@ TEST_F(HelpersE2ETest, HelpersAreCalledInOrderProgramsEndAndServicesGo) {
     AddService(L"DazuzaviRovuverUz", false);
     AddService(L"DerurorudizoVE", true);
 
-    ASSERT_TRUE(RunSilentFromTempCopy());
+    ASSERT_TRUE(UninstallerCopy().RunSilent());
 
     for (HANDLE process : {engine, mainProgram, tray})
         EXPECT_EQ(WaitForSingleObject(process, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
@@ -180,7 +165,7 @@ TEST_F(HelpersE2ETest, HelpersAreCalledInOrderProgramsEndAndServicesGo) {
     for (const std::string& once : {inOrder[0], inOrder[2], inOrder[9], std::string("wpcleaner.exe|/clean")})
         EXPECT_EQ(std::count(records.begin(), records.end(), once), 1) << once;
 
-    std::string log = ReadFileBytes(LogPath());
+    std::string log = UninstallLogText();
     const std::vector<std::string> logOrder = {
         "start call program",
         "call exe begin, path=[" + dir + "\\Utils\\korvelreg.exe] cmd=[/uninstall /silent]",

@@ -8,16 +8,15 @@
 
 #include "base/paths.h"
 #include "base/product.h"
-#include "base/registry.h"
 #include "tests/harness/testing.h"
 #include "tests/net/service_client.h"
 
 namespace {
 
-using testing_support::ReadFileBytes;
+using testing_support::kInstallDir;
 using testing_support::RunChild;
+using testing_support::UninstallLogPath;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 // Every service the uninstaller talks to in a silent run (statistics, options, questionnaire,
 // activity, leaving reasons).
 const char* const kServicePaths[] = {"/korvel", "/live/intf/getUninstallOptions", "/live/intf/GetConfig",
@@ -26,20 +25,17 @@ const char* const kServicePaths[] = {"/korvel", "/live/intf/getUninstallOptions"
 // holds a connection (the reference services keep a silent one for 120 s, an endless one for ever).
 constexpr DWORD kBoundMs = 60000;
 
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-
 class HungServicesE2ETest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer"; }
     void TearDown() override { RemoveProduct(); }
     static void Install() {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     static void RemoveProduct() {
         service_client::Reset();
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct();
     }
 };
 
@@ -55,10 +51,7 @@ TEST_F(HungServicesE2ETest, SilentUninstallEndsWhileEveryServiceHangs) {
         ASSERT_TRUE(RunChild(L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" /S", kBoundMs, &code))
             << "the first start waits for the statistics service";
         EXPECT_EQ(code, 0u);
-        std::string log;
-        while (GetTickCount64() - start < kBoundMs &&
-               (log = ReadFileBytes(LogPath())).find("CMainWnd::OnClose finish") == std::string::npos)
-            Sleep(200);
+        const std::string log = testing_support::WaitForUninstallEnd(start + kBoundMs);
         EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << "the copy did not end in time:\n" << log;
         EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe"))) << "the product was not removed";
         // The services were asked all the same.

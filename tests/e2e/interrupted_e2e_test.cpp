@@ -23,16 +23,15 @@
 namespace {
 
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 using testing_support::WriteFileBytes;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 // A deployment tool's working folder with the relaunch folder's name shape.
 const std::wstring kToolFolderName = L"{11111111-2222-3333-4444-555555555555}.tmp";
-
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-std::string Log() { return ReadFileBytes(LogPath()); }
 
 // Polls `done` (bounded): the copy writes the summary as its very last act, after its last log line.
 template <typename Done>
@@ -75,14 +74,13 @@ protected:
         Install();
     }
     void TearDown() override {
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct();
         for (const std::wstring& dir : GuidFolders())
             if (!m_before.count(dir)) testing_support::RemoveTree(dir);
     }
 
     void Install() {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
 
@@ -93,12 +91,12 @@ protected:
         ASSERT_TRUE(RunChild(L"\"" + program + L"\" " + arguments, 60000, &code));
         EXPECT_EQ(code, 0u);
         for (int i = 0; i < 1200; ++i, Sleep(100)) {
-            const std::string log = Log();
+            const std::string log = UninstallLogText();
             for (const char* end : {"CMainWnd::OnClose finish", "no relaunch, exit", "beside the uninstaller, exit",
                                     "longer than the system passes on, refused"})
                 if (log.find(end) != std::string::npos) return;
         }
-        ADD_FAILURE() << "the run did not end\n" << Log();
+        ADD_FAILURE() << "the run did not end\n" << UninstallLogText();
     }
 
     static void ExpectUnchanged(const std::vector<Bystander>& files) {
@@ -157,7 +155,9 @@ TEST_F(InterruptedE2ETest, UninstallStartedAgainFinishesWhatAnInterruptedOneLeft
     EXPECT_FALSE(Paths::Exists(oldCopy)) << WideToUtf8(oldCopy);
     EXPECT_FALSE(Paths::Exists(olderCopy)) << WideToUtf8(olderCopy);
     ExpectUnchanged(tools);
-    EXPECT_NE(Log().find("taken from the signed uninstaller: " + WideToUtf8(kInstallDir)), std::string::npos) << Log();
+    EXPECT_NE(UninstallLogText().find("taken from the signed uninstaller: " + WideToUtf8(kInstallDir)),
+              std::string::npos)
+        << UninstallLogText();
 }
 
 // A deployment tool runs the uninstaller from its own working folder, whose name has the relaunch folder's
@@ -174,7 +174,8 @@ TEST_F(InterruptedE2ETest, ToolFolderThatLooksLikeARelaunchFolderKeepsItsFiles) 
 
     ExpectUnchanged(tools);
     EXPECT_TRUE(Paths::FileExists(program));
-    EXPECT_EQ(Log().find("started from a temporary copy without /READYUNINSTALL"), std::string::npos) << Log();
+    EXPECT_EQ(UninstallLogText().find("started from a temporary copy without /READYUNINSTALL"), std::string::npos)
+        << UninstallLogText();
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, Product::kMainProgram)));
 }
 
@@ -190,7 +191,8 @@ TEST_F(InterruptedE2ETest, CommandLineTooLongForTheCopyIsRefusedAndReported) {
 
     RunAndWaitForTheCopy(program, L"/S \"/REPORT=" + report + L"\" /X=" + filler);
 
-    EXPECT_NE(Log().find("relaunch: the copy's command line is "), std::string::npos) << Log();
+    EXPECT_NE(UninstallLogText().find("relaunch: the copy's command line is "), std::string::npos)
+        << UninstallLogText();
     EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, Product::kMainProgram)));
     const std::string text = ReadFileBytes(report);
     EXPECT_TRUE(IsSummaryOfRoad(text, "first_start")) << text;
@@ -220,7 +222,7 @@ TEST_F(InterruptedE2ETest, ReportReplacesOnlyAnEarlierSummary) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!Paths::FileExists(Paths::Join(kInstallDir, Product::kMainProgram))) Install();
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         const std::wstring report = scratch / L"result.json";
         ASSERT_TRUE(WriteFileBytes(report, c.bytes));
         Sleep(50);  // the file is older than the run
@@ -239,10 +241,10 @@ TEST_F(InterruptedE2ETest, ReportReplacesOnlyAnEarlierSummary) {
                 "report file " + WideToUtf8(report) + " is not the summary of an earlier run, kept";
             // The first start and the copy each refuse: the copy's line is the second.
             EXPECT_TRUE(WaitFor([&] {
-                const std::string log = Log();
+                const std::string log = UninstallLogText();
                 size_t first = log.find(kept);
                 return first != std::string::npos && log.find(kept, first + 1) != std::string::npos;
-            })) << Log();
+            })) << UninstallLogText();
             EXPECT_EQ(ReadFileBytes(report), c.bytes);
         }
         DeleteFileW(report.c_str());

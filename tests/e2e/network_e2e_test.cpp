@@ -7,7 +7,6 @@
 
 #include "base/paths.h"
 #include "base/product.h"
-#include "base/registry.h"
 #include "base/sysinfo.h"
 #include "base/text.h"
 #include "identity/machine_id.h"
@@ -20,13 +19,10 @@ namespace {
 using service_client::QueryFields;
 using service_client::RecordedRequest;
 using testing_support::BinDir;
-using testing_support::ReadFileBytes;
+using testing_support::kInstallDir;
 using testing_support::RunChild;
-
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
-
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-std::string Log() { return ReadFileBytes(LogPath()); }
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 
 // The statistics requests in arrival order, by action.
 std::vector<std::pair<std::string, std::map<std::string, std::string>>> StatisticsEvents() {
@@ -42,21 +38,18 @@ class NetworkE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(service_client::Reset()) << "the reference services do not answer";
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
         ASSERT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"OrbVarUZ.dll")));
     }
-    void TearDown() override {
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
-    }
+    void TearDown() override { testing_support::RemoveInstalledProduct(); }
     // Starts the installed uninstaller silently and waits for its relaunched copy to finish.
     void UninstallSilently() {
         DWORD code = 1;
         ASSERT_TRUE(RunChild(L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" /S", 60000, &code));
         EXPECT_EQ(code, 0u);
-        for (int i = 0; i < 1800 && Log().find("CMainWnd::OnClose finish") == std::string::npos; ++i) Sleep(100);
-        ASSERT_NE(Log().find("CMainWnd::OnClose finish"), std::string::npos) << Log();
+        testing_support::WaitForUninstallEnd(GetTickCount64() + 180000);
+        ASSERT_NE(UninstallLogText().find("CMainWnd::OnClose finish"), std::string::npos) << UninstallLogText();
         // The last report leaves while the copy ends.
         for (int i = 0; i < 100 && StatisticsEvents().size() < 4; ++i) Sleep(100);
     }
@@ -107,7 +100,7 @@ TEST_F(NetworkE2ETest, SilentUninstallReportsEverythingAndTheServiceDeciphersThe
                                        mid2 + R"(","appver":"6.3.12.1010","modver":")" + modver +
                                        R"(","appname":"wp"})");
     // The service knows the machine: its answer names the second identifier.
-    EXPECT_NE(Log().find("re unistinfo ret=1\r\n"), std::string::npos) << Log();
+    EXPECT_NE(UninstallLogText().find("re unistinfo ret=1\r\n"), std::string::npos) << UninstallLogText();
 }
 
 // The installed library replaced by one the uninstaller must not trust: it is never loaded, and every
@@ -125,7 +118,7 @@ void NetworkE2ETest::ExpectUntrustedLibraryIgnored(const wchar_t* variant) {
     EXPECT_TRUE(service_client::Requests("/live/intf/getUninstallOptions").empty());
     EXPECT_TRUE(service_client::Requests("/pc/ud/dogsun").empty());
     // Without an answer the channel's default stands: 0 for this channel.
-    EXPECT_NE(Log().find("re unistinfo ret=0\r\n"), std::string::npos) << Log();
+    EXPECT_NE(UninstallLogText().find("re unistinfo ret=0\r\n"), std::string::npos) << UninstallLogText();
 }
 
 TEST_F(NetworkE2ETest, UnsignedLibraryIsNeverLoadedAndStatisticsStillGo) {

@@ -18,7 +18,6 @@
 #include "app/caller_token.h"
 #include "base/paths.h"
 #include "base/product.h"
-#include "base/registry.h"
 #include "base/scoped.h"
 #include "base/text.h"
 #include "tests/harness/testing.h"
@@ -26,26 +25,23 @@
 namespace {
 
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 using testing_support::UnixNameOf;
 using testing_support::Utf8ToWide;
 using testing_support::WriteFileBytes;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 const std::wstring kUserDir = L"C:\\KorvelUserFolders";
-
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 
 // Installs the simulated product into `dir` and removes it (with its App Paths key) at the end.
 class InstalledProduct {
 public:
     explicit InstalledProduct(const std::wstring& dir) : m_dir(dir), m_ok(testing_support::InstallProduct(dir)) {}
-    ~InstalledProduct() {
-        testing_support::RemoveTree(m_dir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
-    }
+    ~InstalledProduct() { testing_support::RemoveInstalledProduct(m_dir); }
     bool Ok() const { return m_ok; }
 
 private:
@@ -54,7 +50,9 @@ private:
 };
 
 // Runs the uninstaller as the relaunched silent copy would run, from "%TEMP%\{GUID}.tmp", with `extra`
-// switches; true when it ended with code 0 in time.
+// switches; true when it ended with code 0 in time. The folder has the name but not the marker of a
+// relaunch folder (not testing_support::UninstallerCopy): the copy leaves it alone, so the run summary's
+// lists hold only the product's entries, which these tests count.
 bool RunSilentCopy(const std::wstring& extra = std::wstring()) {
     std::wstring dir = Paths::NewGuidTempName(Paths::TempDirectory());
     CreateDirectoryW(dir.c_str(), nullptr);
@@ -132,7 +130,7 @@ void ListTree(const std::wstring& dir, std::vector<std::wstring>* entries) {
 class RemovalSafetyE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         testing_support::RemoveTree(kUserDir);
     }
     void TearDown() override { testing_support::RemoveTree(kUserDir); }
@@ -157,7 +155,7 @@ TEST_F(RemovalSafetyE2ETest, LinksToUserFoldersAreNeverFollowed) {
 
     ASSERT_TRUE(RunSilentCopy());
 
-    std::string log = ReadFileBytes(LogPath());
+    std::string log = UninstallLogText();
     for (const auto& l : links) {
         EXPECT_EQ(ReadFileBytes(Paths::Join(l.target, L"mine.txt")), "the user's own file") << WideToUtf8(l.target);
         // Removed itself (Windows) or left as it is with a log line (Wine cannot remove a host link).
@@ -200,7 +198,7 @@ TEST_F(RemovalSafetyE2ETest, PathOutsideTheLogCodePageIsLoggedOnWholeLines) {
     ASSERT_TRUE(RunSilentCopy());
     EXPECT_FALSE(Paths::Exists(Paths::Join(installDir, L"qalmex.exe")));
 
-    std::vector<std::string> lines = LinesOfLastRun(ReadFileBytes(LogPath()));
+    std::vector<std::string> lines = LinesOfLastRun(UninstallLogText());
     ASSERT_GT(lines.size(), 20u);
     size_t withPath = 0;
     for (const std::string& line : lines) {
@@ -399,7 +397,7 @@ TEST_F(RemovalSafetyE2ETest, FileLinksNeverReachTheirTargets) {
         {Paths::Join(kInstallDir, L"license.txt"), Paths::Join(kUserDir, L"Documents\\contract.txt")},
         {Paths::Join(kInstallDir, L"OtherVendor\\draft.tmp"), Paths::Join(kUserDir, L"Documents\\draft.docx")},
         {Paths::Join(kInstallDir, L"config.set"), Paths::Join(kUserDir, L"Documents\\editor.ini")},
-        {LogPath(), Paths::Join(kUserDir, L"Documents\\diary.txt")}};
+        {UninstallLogPath(), Paths::Join(kUserDir, L"Documents\\diary.txt")}};
     for (const wchar_t* folder : {L"", L"\\Pictures", L"\\Documents"})
         CreateDirectoryW((kUserDir + folder).c_str(), nullptr);
     const std::string content = "[user]\r\nthe user's own bytes=1\r\n";
@@ -421,7 +419,7 @@ TEST_F(RemovalSafetyE2ETest, FileLinksNeverReachTheirTargets) {
     for (const auto& l : links) {
         EXPECT_EQ(ReadFileBytes(l.target), content) << WideToUtf8(l.target);
         // Removed itself (Windows), or left as it is and reported as failed (Wine cannot remove a host link).
-        if (Paths::Exists(l.link) && l.link != LogPath()) {
+        if (Paths::Exists(l.link) && l.link != UninstallLogPath()) {
             EXPECT_TRUE(summary.failed.count(l.link) || summary.leftAlone.count(Paths::ParentDirectory(l.link)))
                 << WideToUtf8(l.link);
         }
@@ -716,7 +714,7 @@ TEST_F(RemovalSafetyE2ETest, FolderSwappedForALinkDuringTheWalkLeavesTheUsersFil
     int swapsSeen = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         InstalledProduct product(kInstallDir);
         ASSERT_TRUE(product.Ok());
         ASSERT_TRUE(testing_support::RemoveTree(kUserDir) || !Paths::Exists(kUserDir));
@@ -750,7 +748,7 @@ TEST_F(RemovalSafetyE2ETest, FolderSwappedForALinkDuringTheWalkLeavesTheUsersFil
         EXPECT_TRUE(lost.empty()) << lost.size() << " user files lost, the first " << WideToUtf8(lost.front());
         Summary summary = ReadSummary(report);
         ASSERT_TRUE(summary.parsed);
-        std::string log = ReadFileBytes(LogPath());
+        std::string log = UninstallLogText();
         bool refused = log.find(": its folder was replaced during the removal") != std::string::npos;
         EXPECT_EQ(summary.completed, !refused) << "a run that refused entries is no clean one";
         if (refused) EXPECT_TRUE(summary.failed.count(swapped) || summary.failed.count(swapped + L".real"));

@@ -5,24 +5,30 @@
 #include <string>
 
 #include "app/caller_token.h"
-#include "app/relaunch_folder.h"
 #include "base/product.h"
 #include "base/paths.h"
 #include "base/registry.h"
 #include "base/scoped.h"
 #include "base/text.h"
 #include "engine/entries/autorun.h"
+#include "tests/harness/shortcut_reading.h"
 #include "tests/harness/testing.h"
+#include "tests/harness/uninstaller_copy.h"
+#include "tools/product/product_common.h"
 
 namespace {
 
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::PendingFileRenames;
 using testing_support::ReadFileBytes;
-using testing_support::RunChild;
+using testing_support::ReadShortcut;
+using testing_support::ShortcutFacts;
+using testing_support::UninstallerCopy;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 using testing_support::WriteFileBytes;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orbwpapp";
 const wchar_t* const kDesktopNames[] = {L"Orb壁纸.lnk", L"Korvelia.lnk", L"KorveliaLite.lnk"};
 const wchar_t* const kFolders[] = {L"Korvelia", L"Orb安全中心\\Orb壁纸"};
@@ -37,7 +43,6 @@ std::wstring TaskFile() {
     GetSystemDirectoryW(system, MAX_PATH);
     return Paths::Join(system, L"tasks\\Orbwp-srv");
 }
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 std::wstring RecordPath() { return Paths::TempDirectory() + L"korvel_restore_record.txt"; }
 std::wstring RunValue(HKEY root, const wchar_t* name, Registry::RegView view = Registry::RegView::Product) {
     std::wstring value;
@@ -47,64 +52,29 @@ std::wstring EntryValue(const wchar_t* name) {
     std::wstring value;
     return Registry::ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, name, &value) ? value : L"<absent>";
 }
-struct LinkFacts {
-    std::wstring target, workingDir;
-    int iconIndex = -1;
-};
-bool ReadLink(const std::wstring& path, LinkFacts* facts) {
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) ||
-        FAILED(file->Load(path.c_str(), STGM_READ)))
-        return false;
-    wchar_t buffer[MAX_PATH] = {};
-    link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH);
-    facts->target = buffer;
-    link->GetWorkingDirectory(buffer, MAX_PATH);
-    facts->workingDir = buffer;
-    link->GetIconLocation(buffer, MAX_PATH, &facts->iconIndex);
-    return true;
-}
-
-// A relaunched copy of the uninstaller in a relaunch folder, with a recording network library beside it.
-class TempCopy {
+// A relaunched copy with a recording network library beside it.
+class RecordingCopy : public UninstallerCopy {
 public:
-    explicit TempCopy(bool withSevenZip) : m_dir(CreateRelaunchFolder()) {
-        CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Exe().c_str(), FALSE);
-        CopyFileW(Paths::Join(BinDir(), L"netlib_probe\\VarUZ.dll").c_str(), Paths::Join(m_dir, L"VarUZ.dll").c_str(),
-                  FALSE);
-        if (withSevenZip)
-            CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(m_dir, L"7z.dll").c_str(), FALSE);
-    }
-    ~TempCopy() { testing_support::RemoveTree(m_dir); }
-    std::wstring Exe() const { return Paths::Join(m_dir, L"Uninstall.exe"); }
-    const std::wstring& Dir() const { return m_dir; }
-    bool Run(const std::wstring& arguments) const {
-        DWORD code = 1;
-        return RunChild(L"\"" + Exe() + L"\" " + arguments, 300000, &code) && code == 0;
+    explicit RecordingCopy(bool withSevenZip) : UninstallerCopy(withSevenZip) {
+        Place(Paths::Join(BinDir(), L"netlib_probe\\VarUZ.dll"), L"VarUZ.dll");
     }
     // Gone, or (the running program and what it loaded) scheduled for the restart.
     bool RemovedItself() const {
-        return !Paths::Exists(m_dir) || PendingFileRenames().find(m_dir) != std::wstring::npos;
+        return !Paths::Exists(Dir()) || PendingFileRenames().find(Dir()) != std::wstring::npos;
     }
-
-private:
-    std::wstring m_dir;
 };
 
 class RestoreE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         DeleteFileW(RecordPath().c_str());
-        SetEnvironmentVariableW(L"KORVEL_PRODUCT_RECORD", RecordPath().c_str());
+        SetEnvironmentVariableW(ProductSim::kRecordVariable, RecordPath().c_str());
     }
     void TearDown() override {
         CloseTrayProgram();
-        SetEnvironmentVariableW(L"KORVEL_PRODUCT_RECORD", nullptr);
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        SetEnvironmentVariableW(ProductSim::kRecordVariable, nullptr);
+        testing_support::RemoveInstalledProduct();
         Registry::DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey);
         for (const wchar_t* name : kDesktopNames)
             for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY})
@@ -152,15 +122,15 @@ protected:
         if (process.IsValid() && WaitForSingleObject(process.Get(), 10000) != WAIT_OBJECT_0)
             TerminateProcess(process.Get(), 1);
     }
-    bool RunRestore(const TempCopy& copy) {
+    bool RunRestore(const RecordingCopy& copy) {
         m_trayStarted = true;
         return copy.Run(L"/READYUNINSTALL /K");
     }
     std::string Record() { return ReadFileBytes(RecordPath()); }
-    std::string LogText() { return ReadFileBytes(LogPath()); }
+    std::string LogText() { return UninstallLogText(); }
     void ExpectLink(const std::wstring& path, const std::wstring& target, int iconIndex) {
-        LinkFacts facts;
-        ASSERT_TRUE(ReadLink(path, &facts)) << WideToUtf8(path);
+        ShortcutFacts facts;
+        ASSERT_TRUE(ReadShortcut(path, &facts)) << WideToUtf8(path);
         EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << WideToUtf8(facts.target);
         EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), kInstallDir.c_str()), 0) << WideToUtf8(facts.workingDir);
         EXPECT_EQ(facts.iconIndex, iconIndex) << WideToUtf8(path);
@@ -180,7 +150,7 @@ protected:
         EXPECT_STREQ(flag, L"1");
     }
     // The restore road runs without the 7-Zip library and never reaches the network library or the project.
-    void ExpectRestoreRoadOnly(const TempCopy& copy) {
+    void ExpectRestoreRoadOnly(const RecordingCopy& copy) {
         const std::string log = LogText(), record = Record();
         for (const char* line :
              {"pre init check failed", "init config failed", "start uninstall thread", "illegal call"})
@@ -205,7 +175,7 @@ TEST_F(RestoreE2ETest, UninstallRemovesEntriesAndKeepsForeignOnes) {
     ASSERT_TRUE(Paths::Exists(TaskFile()));
     ASSERT_TRUE(Paths::Exists(Paths::Join(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), L"KorveliaLite.lnk")));
 
-    TempCopy copy(true);
+    RecordingCopy copy(true);
     ASSERT_TRUE(copy.Run(L"/S /READYUNINSTALL /CHK=" + MakeCallerToken()));
 
     for (const wchar_t* name : kDesktopNames)
@@ -257,7 +227,7 @@ TEST_F(RestoreE2ETest, RestoreRunRecreatesTheInstalledBrandingsEntries) {
         ASSERT_NO_FATAL_FAILURE(Install(c.installArguments));
         Damage();
 
-        TempCopy copy(false);
+        RecordingCopy copy(false);
         ASSERT_TRUE(RunRestore(copy));
 
         const std::wstring mainProgram = Paths::Join(kInstallDir, L"qalmex.exe");
@@ -280,7 +250,7 @@ TEST_F(RestoreE2ETest, RestoreWithoutMainProgramCreatesNoShortcutOrEntry) {
     Damage();
     ASSERT_TRUE(DeleteFileW(Paths::Join(kInstallDir, L"qalmex.exe").c_str()));
 
-    TempCopy copy(false);
+    RecordingCopy copy(false);
     ASSERT_TRUE(RunRestore(copy));
 
     for (const wchar_t* name : kDesktopNames)

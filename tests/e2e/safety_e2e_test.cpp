@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/caller_token.h"
 #include "app/relaunch.h"
 #include "app/relaunch_folder.h"
 #include "base/paths.h"
@@ -19,20 +18,20 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "tests/harness/testing.h"
+#include "tests/harness/uninstaller_copy.h"
 
 namespace {
 
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::PendingFileRenames;
-using testing_support::ReadFileBytes;
 using testing_support::RunChild;
+using testing_support::UninstallerCopy;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 const std::wstring kSiblingDir = L"C:\\Program Files\\Korvelia Backup";
 const std::wstring kBystanderDir = L"C:\\Program Files\\KorvelBystander";
-
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-std::string Log() { return ReadFileBytes(LogPath()); }
 
 // Relaunch directories ("%TEMP%\{GUID}.tmp" holding an uninstaller) that exist now. What the engine
 // moves aside gets the same kind of name but holds no uninstaller of its own.
@@ -59,7 +58,7 @@ bool GoneOrScheduled(const std::wstring& dir) {
 class SafetyE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
         m_before = RelaunchDirectories();
     }
@@ -91,18 +90,10 @@ protected:
         return process;
     }
 
-    // The relaunched silent uninstaller, run from a copy where a relaunch puts it; its directory.
-    std::wstring RunRelaunchedCopy(DWORD timeoutMs = 300000) {
-        std::wstring dir = CreateRelaunchFolder();
-        CopyFileW(Paths::Join(BinDir(), L"Uninstall.exe").c_str(), Paths::Join(dir, L"Uninstall.exe").c_str(), FALSE);
-        CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(dir, L"7z.dll").c_str(), FALSE);
+    // Runs the relaunched silent uninstaller from `copy`, which removes the copy's folder itself.
+    static void RunRelaunchedCopy(const UninstallerCopy& copy, DWORD timeoutMs = 300000) {
         DWORD code = 1;
-        EXPECT_TRUE(
-            RunChild(L"\"" + Paths::Join(dir, L"Uninstall.exe") + L"\" /S  /READYUNINSTALL  /CHK=" + MakeCallerToken(),
-                     timeoutMs, &code))
-            << "the run did not end in time";
-        EXPECT_EQ(code, 0u);
-        return dir;
+        EXPECT_TRUE(copy.RunSilent(std::wstring(), timeoutMs, &code)) << "not ended in time, or ended with " << code;
     }
 
     // The installed uninstaller's first start with `arguments`; waits for the copy it starts (if any).
@@ -123,12 +114,12 @@ TEST_F(SafetyE2ETest, ProgramInASiblingFolderSurvivesTheUninstall) {
     HANDLE sibling = StartBystander(Paths::Join(kSiblingDir, L"qalmex.exe"));
     HANDLE product = StartBystander(Paths::Join(kInstallDir, L"extra\\tool.exe"));
 
-    RunRelaunchedCopy();
+    RunRelaunchedCopy(UninstallerCopy());
 
     EXPECT_TRUE(IsRunning(sibling));
     EXPECT_FALSE(IsRunning(product));
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
-    std::string log = Log();
+    std::string log = UninstallLogText();
     EXPECT_EQ(log.find("Kill process: " + WideToUtf8(kSiblingDir)), std::string::npos) << log;
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
 }
@@ -139,29 +130,30 @@ TEST_F(SafetyE2ETest, InstallationDirectoryAtProtectedFoldersKillsAndDeletesNoth
     HANDLE bystander = StartBystander(Paths::Join(kBystanderDir, L"tool.exe"));
     HANDLE product = StartBystander(Paths::Join(kInstallDir, L"extra\\tool.exe"));
     for (const wchar_t* dir : {L"C:\\Program Files", L"C:\\windows"}) {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, dir));
 
-        std::wstring copy = RunRelaunchedCopy();
+        UninstallerCopy copy;
+        RunRelaunchedCopy(copy);
 
         EXPECT_TRUE(IsRunning(bystander)) << WideToUtf8(dir);
         EXPECT_TRUE(IsRunning(product)) << WideToUtf8(dir);
         EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
-        std::string log = Log();
+        std::string log = UninstallLogText();
         EXPECT_NE(log.find("installation directory is not the product's, refused: " + WideToUtf8(dir) + "\r\n"),
                   std::string::npos)
             << log;
         EXPECT_EQ(log.find("Kill process:"), std::string::npos) << log;
         EXPECT_EQ(log.find("start uninstall thread"), std::string::npos) << log;
-        EXPECT_TRUE(GoneOrScheduled(copy)) << WideToUtf8(copy);
+        EXPECT_TRUE(GoneOrScheduled(copy.Dir())) << WideToUtf8(copy.Dir());
     }
 }
 
 // "/S \"": the quote must not swallow the relaunch switches, or every copy starts the next one.
 TEST_F(SafetyE2ETest, UnbalancedQuoteRelaunchesOnce) {
     RunFirstStart(L"/S \"");
-    for (int i = 0;
-         i < 600 && Log().find("CMainWnd::OnClose finish") == std::string::npos && NewRelaunchDirectories().size() <= 1;
+    for (int i = 0; i < 600 && UninstallLogText().find("CMainWnd::OnClose finish") == std::string::npos &&
+                    NewRelaunchDirectories().size() <= 1;
          ++i)
         Sleep(100);
     Sleep(2000);  // a wrongly relaunched copy would have started its own copy by now
@@ -172,7 +164,7 @@ TEST_F(SafetyE2ETest, UnbalancedQuoteRelaunchesOnce) {
         for (int i = 0; i < 100 && !GoneOrScheduled(copy); ++i) Sleep(100);  // the copy's last step
         EXPECT_TRUE(GoneOrScheduled(copy)) << WideToUtf8(copy);
     }
-    std::string log = Log();
+    std::string log = UninstallLogText();
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;
     EXPECT_EQ(log.find("illegal call"), std::string::npos) << log;
     EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
@@ -189,9 +181,9 @@ TEST_F(SafetyE2ETest, CopyWithoutItsSwitchDoesNotRelaunchAgain) {
     std::set<std::wstring> copies = NewRelaunchDirectories();
     EXPECT_LE(copies.size(), 1u);
     EXPECT_TRUE(GoneOrScheduled(dir));
-    EXPECT_NE(Log().find("started from a temporary copy without /READYUNINSTALL, no relaunch, exit\r\n"),
+    EXPECT_NE(UninstallLogText().find("started from a temporary copy without /READYUNINSTALL, no relaunch, exit\r\n"),
               std::string::npos)
-        << Log();
+        << UninstallLogText();
     EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
 }
 
@@ -225,7 +217,7 @@ TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(
             Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, kInstallDir));
         c.prepare(notTheProduct.Path());
@@ -233,9 +225,9 @@ TEST_F(SafetyE2ETest, FailedFirstStartsLogWhyAndLeaveNoTemporaryCopy) {
         RunFirstStart(L"/S");
         Sleep(1000);  // a copy, had one been started, would have made itself known by now
 
-        EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
+        EXPECT_NE(UninstallLogText().find(c.line), std::string::npos) << UninstallLogText();
         EXPECT_TRUE(NewRelaunchDirectories().empty());
-        EXPECT_EQ(Log().find("start uninstall thread"), std::string::npos);
+        EXPECT_EQ(UninstallLogText().find("start uninstall thread"), std::string::npos);
         EXPECT_TRUE(Paths::FileExists(notTheProduct / L"UserNotes.txt"));
     }
 }
@@ -249,14 +241,16 @@ TEST_F(SafetyE2ETest, RelaunchedCopyRefusesAFolderWithoutTheProduct) {
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue,
                                       notTheProduct.Path()));
 
-    std::wstring copy = RunRelaunchedCopy();
+    UninstallerCopy copy;
+    RunRelaunchedCopy(copy);
 
-    EXPECT_NE(Log().find("installation directory is not the product's, refused: " + WideToUtf8(notTheProduct.Path())),
+    EXPECT_NE(UninstallLogText().find("installation directory is not the product's, refused: " +
+                                      WideToUtf8(notTheProduct.Path())),
               std::string::npos)
-        << Log();
+        << UninstallLogText();
     EXPECT_TRUE(Paths::FileExists(notTheProduct / L"UserNotes.txt"));
     EXPECT_TRUE(Paths::FileExists(notTheProduct / L"config.set"));
-    EXPECT_TRUE(GoneOrScheduled(copy));
+    EXPECT_TRUE(GoneOrScheduled(copy.Dir()));
 }
 
 // A product library whose "Uninst" never returns holds the run for the helper bound (50 s), no longer.
@@ -267,10 +261,10 @@ TEST_F(SafetyE2ETest, HangingHelperLibraryDoesNotHangTheRun) {
     ASSERT_TRUE(Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kFilePeKey, L"hang.dll", L"forever"));
 
     const ULONGLONG before = GetTickCount64();
-    std::wstring copy = RunRelaunchedCopy(240000);
+    RunRelaunchedCopy(UninstallerCopy(), 240000);
     const ULONGLONG took = GetTickCount64() - before;
 
-    std::string log = Log();
+    std::string log = UninstallLogText();
     EXPECT_GE(took, 50000u);
     EXPECT_NE(log.find("call dll func timeout (50000 ms), path=[" + WideToUtf8(library) + "], going on\r\n"),
               std::string::npos)
@@ -331,7 +325,7 @@ TEST_F(SafetyE2ETest, ForeignProgramsBelowTheInstallationDirectoryKeepRunning) {
         const std::wstring bystanderPath = Paths::Join(c.installDir, c.bystander);
         SCOPED_TRACE(WideToUtf8(bystanderPath));
         ASSERT_TRUE(testing_support::InstallProduct(c.installDir));
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         SHCreateDirectoryExW(nullptr, Paths::ParentDirectory(bystanderPath).c_str(), nullptr);
         ASSERT_TRUE(
             CopyFileW(Paths::Join(BinDir(), L"korvel_helper_unsigned.exe").c_str(), bystanderPath.c_str(), FALSE));
@@ -341,14 +335,14 @@ TEST_F(SafetyE2ETest, ForeignProgramsBelowTheInstallationDirectoryKeepRunning) {
         HANDLE mainProgram = StartIgnoringProductProgram(Paths::Join(c.installDir, L"qalmex.exe"), &m_processes);
         HANDLE tray = StartIgnoringProductProgram(Paths::Join(c.installDir, L"vorizar.exe"), &m_processes);
 
-        RunRelaunchedCopy();
+        RunRelaunchedCopy(UninstallerCopy());
 
         EXPECT_TRUE(StillActive(bystander));
         EXPECT_FALSE(IsRunning(mainProgram));
         EXPECT_FALSE(IsRunning(tray));
         EXPECT_TRUE(Paths::FileExists(bystanderPath));
         EXPECT_FALSE(Paths::Exists(Paths::Join(c.installDir, L"qalmex.exe")));
-        const std::string log = Log();
+        const std::string log = UninstallLogText();
         EXPECT_EQ(PathUpperCase(Utf8ToWideText(log)).find(L"KILL PROCESS: " + PathUpperCase(bystanderPath)),
                   std::wstring::npos)
             << log;
@@ -371,19 +365,19 @@ TEST_F(SafetyE2ETest, InstallationDirectorySpelledOtherwiseStillEndsTheProductsP
     for (const std::wstring& spelling : spellings) {
         SCOPED_TRACE(WideToUtf8(spelling));
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(
             Registry::WriteString(HKEY_LOCAL_MACHINE, Product::kAppPathsKey, Product::kInstallDirValue, spelling));
         HANDLE mainProgram = StartIgnoringProductProgram(Paths::Join(kInstallDir, L"qalmex.exe"), &m_processes);
         HANDLE tray = StartIgnoringProductProgram(Paths::Join(kInstallDir, L"vorizar.exe"), &m_processes);
 
-        RunRelaunchedCopy();
+        RunRelaunchedCopy(UninstallerCopy());
 
         EXPECT_FALSE(IsRunning(mainProgram));
         EXPECT_FALSE(IsRunning(tray));
         EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"qalmex.exe")));
         EXPECT_FALSE(Paths::Exists(Paths::Join(kInstallDir, L"vorizar.exe")));
-        const std::string log = Log();
+        const std::string log = UninstallLogText();
         EXPECT_NE(log.find("Kill process: " + WideToUtf8(PathUpperCase(Paths::Join(kInstallDir, L"qalmex.exe")))),
                   std::string::npos)
             << log;

@@ -7,8 +7,10 @@
 
 namespace {
 
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
+
 std::wstring UninstallerPath() { return Paths::Join(testing_support::BinDir(), L"Uninstall.exe"); }
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 
 // Runs the built uninstaller with `arguments`; true when it exited with code 0 in time.
 bool RunUninstaller(const std::wstring& arguments) {
@@ -18,10 +20,10 @@ bool RunUninstaller(const std::wstring& arguments) {
 }
 
 TEST(StartupE2ETest, SilentRelaunchWithoutTokenLogsIllegalCallOnly) {
-    DeleteFileW(LogPath().c_str());
+    DeleteFileW(UninstallLogPath().c_str());
     ASSERT_TRUE(RunUninstaller(L"/READYUNINSTALL /S"));
 
-    std::string log = testing_support::ReadFileBytes(LogPath());
+    std::string log = testing_support::UninstallLogText();
     // Header once (its own "\r\n" written in text mode as CR CR LF), then the single line, CR LF ends.
     const std::regex expected(
         "\r\r\n================== Start Log:\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  ==================\r\n"
@@ -30,15 +32,15 @@ TEST(StartupE2ETest, SilentRelaunchWithoutTokenLogsIllegalCallOnly) {
 }
 
 TEST(StartupE2ETest, SilentRelaunchWithWrongTokenIsIllegal) {
-    DeleteFileW(LogPath().c_str());
+    DeleteFileW(UninstallLogPath().c_str());
     ASSERT_TRUE(RunUninstaller(L"/READYUNINSTALL /Z /CHK=bm90LWEtdG9rZW4="));
-    EXPECT_NE(testing_support::ReadFileBytes(LogPath()).find("illegal call\r\n"), std::string::npos);
+    EXPECT_NE(testing_support::UninstallLogText().find("illegal call\r\n"), std::string::npos);
 }
 
 TEST(StartupE2ETest, SilentRelaunchWithEmptyTokenIsIllegal) {
-    DeleteFileW(LogPath().c_str());
+    DeleteFileW(UninstallLogPath().c_str());
     ASSERT_TRUE(RunUninstaller(L"/READYUNINSTALL /S /CHK="));
-    EXPECT_NE(testing_support::ReadFileBytes(LogPath()).find("illegal call\r\n"), std::string::npos);
+    EXPECT_NE(testing_support::UninstallLogText().find("illegal call\r\n"), std::string::npos);
 }
 
 }  // namespace

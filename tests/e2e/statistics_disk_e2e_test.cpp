@@ -15,25 +15,22 @@
 
 #include "base/paths.h"
 #include "base/product.h"
-#include "base/registry.h"
 #include "base/scoped.h"
 #include "tests/harness/testing.h"
 #include "tests/net/service_client.h"
 
 namespace {
 
-using testing_support::ReadFileBytes;
+using testing_support::kInstallDir;
 using testing_support::RunChild;
+using testing_support::UninstallLogPath;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
 // A healthy run takes a few seconds; a report that downloaded its answer whole would take far longer
 // only if the run waited for it, which it never did: the bound is for the run, the folders are the point.
 constexpr DWORD kBoundMs = 60000;
 // Reports in a silent run (uninstall_from, uninstall_1, silent_uninstall, uninstall_2), each with its
 // first request and three redirects at most.
 constexpr size_t kMostStatisticsRequests = 4 * 4;
-
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
 
 bool IsRelaunchFolderName(const std::wstring& name) {
     return name.size() > 5 && name.front() == L'{' && name.compare(name.size() - 5, 5, L"}.tmp") == 0;
@@ -105,8 +102,7 @@ protected:
     void TearDown() override { RemoveProduct(); }
     static void RemoveProduct() {
         service_client::Reset();
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        testing_support::RemoveInstalledProduct();
     }
     std::wstring m_cache;
 };
@@ -124,7 +120,7 @@ TEST_F(StatisticsDiskE2ETest, HostileStatisticsAnswersLeaveNothingOnDisk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
         ASSERT_TRUE(service_client::SetAnswer("/korvel", c.answer));
         const Folders before = Measure(m_cache);
@@ -133,10 +129,7 @@ TEST_F(StatisticsDiskE2ETest, HostileStatisticsAnswersLeaveNothingOnDisk) {
         DWORD code = 1;
         ASSERT_TRUE(RunChild(L"\"" + Paths::Join(kInstallDir, L"Uninstall.exe") + L"\" /S", kBoundMs, &code));
         EXPECT_EQ(code, 0u);
-        std::string log;
-        while (GetTickCount64() - start < kBoundMs &&
-               (log = ReadFileBytes(LogPath())).find("CMainWnd::OnClose finish") == std::string::npos)
-            Sleep(200);
+        const std::string log = testing_support::WaitForUninstallEnd(start + kBoundMs);
         EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << "the copy did not end in time:\n" << log;
         // Reports still in flight die with the process: measure once it is gone.
         while (GetTickCount64() - start < kBoundMs && UninstallerRunning()) Sleep(200);

@@ -1,66 +1,61 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "app/caller_token.h"
-#include "app/relaunch_folder.h"
 #include "base/product.h"
 #include "base/cipher.h"
 #include "base/paths.h"
-#include "base/registry.h"
+#include "base/scoped.h"
+#include "base/text.h"
 #include "tests/harness/testing.h"
+#include "tests/harness/uninstaller_copy.h"
 
 namespace {
 
 using testing_support::BinDir;
+using testing_support::kInstallDir;
 using testing_support::PendingFileRenames;
-using testing_support::ReadFileBytes;
 using testing_support::RunChild;
+using testing_support::UninstallerCopy;
+using testing_support::UninstallLogPath;
+using testing_support::UninstallLogText;
 
-const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
+// The product's four services, in the order the uninstaller removes them.
+std::vector<const wchar_t*> ProductServices() {
+    std::vector<const wchar_t*> names(std::begin(Product::kServicesBeforeFiles),
+                                      std::end(Product::kServicesBeforeFiles));
+    names.push_back(Product::kServiceAfterFiles);
+    return names;
+}
 
-std::wstring LogPath() { return Paths::TempDirectory() + L"korvel_uninst.log"; }
-std::string Log() { return ReadFileBytes(LogPath()); }
+bool ServiceRegistered(const wchar_t* name) {
+    ScopedServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    ScopedServiceHandle service(manager.IsValid() ? OpenServiceW(manager.Get(), name, SERVICE_QUERY_STATUS) : nullptr);
+    return service.IsValid();
+}
 
-// A copy of the uninstaller where a relaunch would put it: a relaunch folder with 7z.dll beside it.
-class TempCopy {
-public:
-    explicit TempCopy(bool withSevenZip = true, const std::wstring& exe = Paths::Join(BinDir(), L"Uninstall.exe"))
-        : m_dir(CreateRelaunchFolder()) {
-        CopyFileW(exe.c_str(), Path().c_str(), FALSE);
-        if (withSevenZip)
-            CopyFileW(Paths::Join(BinDir(), L"7z.dll").c_str(), Paths::Join(m_dir, L"7z.dll").c_str(), FALSE);
-    }
-    ~TempCopy() { testing_support::RemoveTree(m_dir); }
-    std::wstring Path() const { return Paths::Join(m_dir, L"Uninstall.exe"); }
-    const std::wstring& Dir() const { return m_dir; }
-
-    // Runs the copy as the relaunched silent uninstaller; true when it exited 0 in time.
-    bool RunSilent(const std::wstring& token) const {
-        DWORD code = 1;
-        bool ended = RunChild(L"\"" + Path() + L"\" /S  /READYUNINSTALL  /CHK=" + token, 300000, &code);
-        return ended && code == 0;
-    }
-
-private:
-    std::wstring m_dir;
-};
+void DeleteServiceIfRegistered(const wchar_t* name) {
+    ScopedServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    ScopedServiceHandle service(manager.IsValid() ? OpenServiceW(manager.Get(), name, DELETE) : nullptr);
+    if (service.IsValid()) DeleteService(service.Get());
+}
 
 class UninstallE2ETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DeleteFileW(LogPath().c_str());
+        DeleteFileW(UninstallLogPath().c_str());
         ASSERT_TRUE(testing_support::InstallProduct(kInstallDir));
     }
     void TearDown() override {
-        testing_support::RemoveTree(kInstallDir);
-        Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+        for (const wchar_t* name : ProductServices()) DeleteServiceIfRegistered(name);
+        testing_support::RemoveInstalledProduct();
     }
 };
 
 TEST_F(UninstallE2ETest, SilentRunRemovesTheProductAndKeepsForeignEntries) {
-    TempCopy copy;
-    ASSERT_TRUE(copy.RunSilent(MakeCallerToken()));
+    UninstallerCopy copy;
+    ASSERT_TRUE(copy.RunSilent());
 
     for (const wchar_t* gone : {L"qalmex.exe", L"vorizar.exe", L"Orbwpapp.exe", L"OrbwpCore.dll", L"Utils", L"skin",
                                 L"plugins", L"config", L"config.set", L"wpres.pak", L"logs"})
@@ -70,7 +65,7 @@ TEST_F(UninstallE2ETest, SilentRunRemovesTheProductAndKeepsForeignEntries) {
         EXPECT_TRUE(Paths::Exists(Paths::Join(kInstallDir, kept)))
             << "removed: " << std::string(kept, kept + wcslen(kept));
 
-    std::string log = Log();
+    std::string log = UninstallLogText();
     EXPECT_EQ(log.find("illegal call"), std::string::npos);
     const char* inOrder[] = {"start uninstall thread...",
                              "start call program",
@@ -104,10 +99,27 @@ TEST_F(UninstallE2ETest, SilentRunRemovesTheProductAndKeepsForeignEntries) {
     EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingFileRenames().find(copy.Dir()) != std::wstring::npos);
 }
 
+TEST_F(UninstallE2ETest, SilentRunRemovesTheServicesTheProductRegistered) {
+    ASSERT_TRUE(testing_support::InstallProduct(kInstallDir, L"/services=yes"));
+    for (const wchar_t* name : ProductServices()) ASSERT_TRUE(ServiceRegistered(name)) << WideToUtf8(name);
+
+    UninstallerCopy copy;
+    ASSERT_TRUE(copy.RunSilent());
+
+    // A deleted service leaves the manager's list once no handle holds it: give that a bounded moment.
+    for (const wchar_t* name : ProductServices()) {
+        bool gone = false;
+        for (int i = 0; i < 100 && !(gone = !ServiceRegistered(name)); ++i) Sleep(50);
+        EXPECT_TRUE(gone) << "still registered: " << WideToUtf8(name);
+        EXPECT_EQ(UninstallLogText().find("delete " + WideToUtf8(name) + " fail"), std::string::npos)
+            << WideToUtf8(name);
+    }
+}
+
 TEST_F(UninstallE2ETest, TokenMadeUnderAnotherKeyIsRefused) {
-    TempCopy copy;
-    ASSERT_TRUE(copy.RunSilent(EncryptText(L"nhifsni", L"0123456789abcdef0123456789abcdef")));
-    EXPECT_NE(Log().find("illegal call\r\n"), std::string::npos);
+    UninstallerCopy copy;
+    ASSERT_TRUE(copy.RunSilentWithToken(EncryptText(L"nhifsni", L"0123456789abcdef0123456789abcdef")));
+    EXPECT_NE(UninstallLogText().find("illegal call\r\n"), std::string::npos);
     EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
 }
 
@@ -122,11 +134,11 @@ TEST_F(UninstallE2ETest, StartupFailuresLeaveTheProductAlone) {
         {Paths::Join(BinDir(), L"corrupt_project\\Uninstall.exe"), true, "init config failed, exit\r\n"},
     };
     for (const Case& c : cases) {
-        DeleteFileW(LogPath().c_str());
-        TempCopy copy(c.withSevenZip, c.exe);
-        ASSERT_TRUE(copy.RunSilent(MakeCallerToken()));
-        EXPECT_NE(Log().find(c.line), std::string::npos) << c.line << Log();
-        EXPECT_EQ(Log().find("start uninstall thread"), std::string::npos);
+        DeleteFileW(UninstallLogPath().c_str());
+        UninstallerCopy copy(c.withSevenZip, c.exe);
+        ASSERT_TRUE(copy.RunSilent());
+        EXPECT_NE(UninstallLogText().find(c.line), std::string::npos) << c.line << UninstallLogText();
+        EXPECT_EQ(UninstallLogText().find("start uninstall thread"), std::string::npos);
         EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
         // A failed start removes its temporary copy; its running program goes at the next restart.
         EXPECT_TRUE(!Paths::Exists(copy.Dir()) || PendingFileRenames().find(copy.Dir()) != std::wstring::npos);
@@ -136,10 +148,10 @@ TEST_F(UninstallE2ETest, StartupFailuresLeaveTheProductAlone) {
 TEST_F(UninstallE2ETest, SecondUninstallerExitsWhileTheFirstHoldsTheGuard) {
     HANDLE guard = CreateMutexW(nullptr, TRUE, Product::kInstanceMutex);
     ASSERT_NE(guard, nullptr);
-    TempCopy copy;
-    EXPECT_TRUE(copy.RunSilent(MakeCallerToken()));
+    UninstallerCopy copy;
+    EXPECT_TRUE(copy.RunSilent());
     CloseHandle(guard);
-    EXPECT_NE(Log().find("CheckSingleInstance failed, exit\r\n"), std::string::npos);
+    EXPECT_NE(UninstallLogText().find("CheckSingleInstance failed, exit\r\n"), std::string::npos);
     EXPECT_TRUE(Paths::FileExists(Paths::Join(kInstallDir, L"qalmex.exe")));
 }
 
@@ -149,8 +161,8 @@ TEST_F(UninstallE2ETest, FirstStartRelaunchesFromATemporaryCopy) {
     ASSERT_TRUE(RunChild(L"\"" + installed + L"\" /S", 60000, &code));
     EXPECT_EQ(code, 0u);
     // The copy runs on after the first process ended: wait for its last line.
-    for (int i = 0; i < 600 && Log().find("CMainWnd::OnClose finish") == std::string::npos; ++i) Sleep(100);
-    std::string log = Log();
+    testing_support::WaitForUninstallEnd(GetTickCount64() + 60000);
+    std::string log = UninstallLogText();
     EXPECT_NE(log.find("parent process path= "), std::string::npos);
     EXPECT_EQ(log.find("illegal call"), std::string::npos) << "the copy got a valid caller token";
     EXPECT_NE(log.find("CMainWnd::OnClose finish"), std::string::npos) << log;

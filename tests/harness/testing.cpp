@@ -43,6 +43,23 @@ bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode)
     return true;
 }
 
+std::wstring UninstallLogPath() { return Paths::TempDirectory() + Product::kLogFileName; }
+
+std::string UninstallLogText() { return ReadFileBytes(UninstallLogPath()); }
+
+std::string WaitForUninstallEnd(ULONGLONG deadline) {
+    for (;;) {
+        std::string log = UninstallLogText();
+        if (log.find("CMainWnd::OnClose finish") != std::string::npos || GetTickCount64() >= deadline) return log;
+        Sleep(100);
+    }
+}
+
+void RemoveInstalledProduct(const std::wstring& dir) {
+    RemoveTree(dir);
+    Registry::DeleteTree(HKEY_LOCAL_MACHINE, Product::kAppPathsKey);
+}
+
 bool InstallProduct(const std::wstring& dir, const std::wstring& arguments) {
     DWORD code = 1;
     std::wstring line = L"\"" + Paths::Join(BinDir(), L"korvel_setup.exe") + L"\" \"/dir=" + dir + L"\"";

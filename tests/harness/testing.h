@@ -31,6 +31,19 @@ bool RemoveTree(const std::wstring& dir);
 // Starts `commandLine` and waits up to `timeoutMs`; true when it ended in time, its code in `exitCode`.
 // A process still running at the time-out is terminated.
 bool RunChild(const std::wstring& commandLine, DWORD timeoutMs, DWORD* exitCode = nullptr);
+// Where the end-to-end tests install the simulated product.
+inline const std::wstring kInstallDir = L"C:\\Program Files\\Korvelia";
+// The uninstaller's log (%TEMP%\korvel_uninst.log) and its bytes as written (code page 936, CR LF); empty
+// when there is none.
+std::wstring UninstallLogPath();
+std::string UninstallLogText();
+// Polls the log until it holds the run's last line ("CMainWnd::OnClose finish") or GetTickCount64()
+// passes `deadline`; the log as it then stands.
+std::string WaitForUninstallEnd(ULONGLONG deadline);
+// Removes what an installation into `dir` left that a test must not leave behind: the folder's tree and
+// the App Paths key.
+void RemoveInstalledProduct(const std::wstring& dir = kInstallDir);
+
 // Installs the simulated product into `dir` with the build's korvel_setup.exe, `arguments` added; true when
 // the installer ended within a minute with exit code 0 (its lines go to this program's output) and the
 // product's main program is there.

@@ -9,32 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/text.h"
 #include "tests/harness/testing.h"
+#include "ui/toolkit/skin_table.h"
 
 namespace {
 
-struct Picture {
-    int id;
-    int frames;
-    int width;
-    int height;
-};
-
-// The toolkit's image table: sizes of whole strips.
-constexpr Picture kTable[] = {
-    {237, 3, 319, 40},   {238, 3, 54, 18},    {239, 8, 144, 18},   {240, 8, 112, 14},  {241, 3, 319, 40},
-    {242, 3, 288, 32},   {244, 1, 542, 255},  {245, 8, 160, 20},   {246, 1, 10, 30},   {247, 1, 489, 23},
-    {248, 1, 489, 23},   {252, 1, 60, 60},    {300, 1, 542, 360},  {301, 3, 54, 18},   {302, 3, 60, 6},
-    {304, 3, 889, 41},   {305, 1, 542, 468},  {306, 1, 542, 380},  {307, 3, 288, 32},  {308, 8, 1600, 108},
-    {309, 8, 1600, 108}, {310, 8, 1600, 108}, {311, 8, 1600, 108}, {312, 1, 76, 76},   {313, 1, 404, 264},
-    {314, 1, 543, 416},  {315, 1, 479, 223},  {316, 3, 69, 23},    {319, 1, 540, 341}, {320, 1, 96, 96},
-    {321, 1, 85, 80},    {322, 1, 540, 463},  {323, 3, 288, 32},
-};
+using Picture = Skin::ImageEntry;
+// The product's own image table: a new picture is its SVG and its row there, nothing here.
+const auto& kTable = Skin::kImages;
 
 const WORD kZhCn = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
 
@@ -177,7 +167,55 @@ int FramePixelsDiffering(const Pixels& pixels, int frames, int frame) {
 
 int Alpha(UINT32 argb) { return static_cast<int>(argb >> 24); }
 
+// The number in `attribute="N"` of the first <svg> element of `text`; -1 when there is none.
+int SvgAttribute(const std::string& text, const std::string& attribute) {
+    const size_t svg = text.find("<svg");
+    const size_t end = svg == std::string::npos ? svg : text.find('>', svg);
+    const size_t at = end == std::string::npos ? end : text.find(" " + attribute + "=\"", svg);
+    if (at == std::string::npos || at > end) return -1;
+    const size_t digits = at + attribute.size() + 3;
+    return digits < text.size() && isdigit(static_cast<unsigned char>(text[digits])) ? atoi(text.c_str() + digits) : -1;
+}
+
+// The art sources resources/skin/<id>_<name>.svg by id, with the size each declares for itself.
+struct SvgSize {
+    std::wstring name;
+    int width = -1, height = -1;
+};
+std::map<int, SvgSize> SkinSources() {
+    std::map<int, SvgSize> sources;
+    const std::wstring dir = Paths::Join(testing_support::SourceDir(), L"resources\\skin");
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(Paths::Join(dir, L"*.svg").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return sources;
+    do {
+        const int id = _wtoi(entry.cFileName);
+        if (id <= 0) continue;
+        const std::string text = testing_support::ReadFileBytes(Paths::Join(dir, entry.cFileName));
+        sources[id] = {entry.cFileName, SvgAttribute(text, "width"), SvgAttribute(text, "height")};
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return sources;
+}
+
 }  // namespace
+
+// The table and the art agree: one SVG per row, each declaring the row's size as its own.
+TEST(SkinTest, EverySourcePictureIsOneRowOfTheTableAtItsOwnSize) {
+    const std::map<int, SvgSize> sources = SkinSources();
+    ASSERT_FALSE(sources.empty()) << "no resources\\skin\\*.svg";
+    std::set<int> tableIds, sourceIds;
+    for (const Picture& p : kTable) tableIds.insert(p.id);
+    for (const auto& source : sources) sourceIds.insert(source.first);
+    EXPECT_EQ(sourceIds, tableIds);
+    for (const Picture& p : kTable) {
+        auto source = sources.find(p.id);
+        if (source == sources.end()) continue;
+        SCOPED_TRACE(WideToUtf8(source->second.name));
+        EXPECT_EQ(source->second.width, p.width);
+        EXPECT_EQ(source->second.height, p.height);
+    }
+}
 
 TEST(SkinTest, EveryPictureOfTheTableDecodesAtItsSizeFromThisBinary) { ExpectWholeTable(GetModuleHandleW(nullptr)); }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr wchar_t kDefaultChannel[] = L"orbwp_main";
 constexpr wchar_t kDefaultBranding[] = L"vantelle";
-const wchar_t* const kKnownOptions[] = {L"dir", L"uninstaller", L"payload", L"channel", L"branding"};
+const wchar_t* const kKnownOptions[] = {L"dir", L"uninstaller", L"payload", L"channel", L"branding", L"services"};
 
 // Every argument must be one of the known "/name=value" options.
 bool CheckArguments(const wchar_t* commandLine, std::wstring* error) {
@@ -46,6 +46,12 @@ bool ParseInstallOptions(const wchar_t* commandLine, InstallOptions* options, st
     options->channel = parsed.Value(L"channel", kDefaultChannel);
     options->branding = parsed.Value(L"branding", kDefaultBranding);
     options->installDir = parsed.Value(L"dir", L"");
+    const std::wstring services = parsed.Value(L"services", L"no");
+    if (_wcsicmp(services.c_str(), L"yes") != 0 && _wcsicmp(services.c_str(), L"no") != 0) {
+        *error = L"/services takes yes or no: " + services;
+        return false;
+    }
+    options->services = _wcsicmp(services.c_str(), L"yes") == 0;
     if (options->installDir.empty()) {
         std::wstring programFiles = Paths::ShellFolder(CSIDL_PROGRAM_FILES, false);
         if (programFiles.empty()) {

@@ -12,6 +12,7 @@
 #include "tools/installer/product_entries.h"
 #include "tools/installer/product_installer.h"
 #include "tools/installer/product_layout.h"
+#include "tools/installer/product_services.h"
 
 namespace {
 
@@ -60,12 +61,13 @@ int wmain() {
     std::vector<std::wstring> failures;
     bool ok = InstallProduct(layout, &summary, &failures);
     const int entries = InstallProductEntries(options, &failures);
+    const int services = options.services ? InstallProductServices(options, &failures) : 0;
     ok = ok && failures.empty();
     for (const std::wstring& failure : failures) PrintLine(L"korvel_setup: " + failure);
     PrintLine(L"Foreign entries (not the product's):" + ForeignTopLevelNames(layout));
     PrintLine(L"Korvelia installed into " + layout.installDir + L" (" + std::to_wstring(summary.files) + L" files, " +
               std::to_wstring(summary.registryValues) + L" registry values, " + std::to_wstring(entries) +
-              L" shortcuts and autorun entries, user data in " + layout.userDataDir + L")" +
-              (ok ? L"" : L" with errors"));
+              L" shortcuts and autorun entries, " + std::to_wstring(services) + L" services, user data in " +
+              layout.userDataDir + L")" + (ok ? L"" : L" with errors"));
     return ok ? 0 : 1;
 }

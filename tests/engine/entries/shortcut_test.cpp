@@ -16,13 +16,16 @@
 #include "engine/entries/product_restore.h"
 #include "engine/entries/shortcuts.h"
 #include "engine/entries/uninstall_entry.h"
+#include "tests/harness/shortcut_reading.h"
 #include "tests/harness/testing.h"
 
 namespace {
 
 using testing_support::BinDir;
 using testing_support::ReadFileBytes;
+using testing_support::ReadShortcut;
 using testing_support::ScratchDir;
+using testing_support::ShortcutFacts;
 using testing_support::WriteFileBytes;
 
 std::wstring Folder(int csidl) { return Paths::ShellFolder(csidl, true); }
@@ -37,28 +40,6 @@ std::wstring TaskFile(const std::wstring& name) {
 std::wstring RunValue(HKEY root, const std::wstring& name, Registry::RegView view = Registry::RegView::Product) {
     std::wstring value;
     return Registry::ReadString(root, Product::kRunKey, name, &value, 0, view) ? value : L"<absent>";
-}
-
-// What a shell link says about itself.
-struct LinkFacts {
-    std::wstring target, workingDir, iconPath;
-    int iconIndex = -1;
-};
-bool ReadLink(const std::wstring& path, LinkFacts* facts) {
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) ||
-        FAILED(file->Load(path.c_str(), STGM_READ)))
-        return false;
-    wchar_t buffer[MAX_PATH] = {};
-    link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH);
-    facts->target = buffer;
-    link->GetWorkingDirectory(buffer, MAX_PATH);
-    facts->workingDir = buffer;
-    link->GetIconLocation(buffer, MAX_PATH, &facts->iconIndex);
-    facts->iconPath = buffer;
-    return true;
 }
 
 std::wstring LongPath(const std::wstring& path) {
@@ -203,8 +184,8 @@ protected:
                                                                                                    : L"<absent>";
     }
     void ExpectLink(const std::wstring& path, const std::wstring& target, int iconIndex) {
-        LinkFacts facts;
-        ASSERT_TRUE(ReadLink(path, &facts)) << WideToUtf8(path);
+        ShortcutFacts facts;
+        ASSERT_TRUE(ReadShortcut(path, &facts)) << WideToUtf8(path);
         EXPECT_EQ(_wcsicmp(facts.target.c_str(), target.c_str()), 0) << WideToUtf8(facts.target);
         EXPECT_EQ(_wcsicmp(facts.workingDir.c_str(), m_scratch.Path().c_str()), 0) << WideToUtf8(facts.workingDir);
         EXPECT_EQ(_wcsicmp(LongPath(facts.iconPath).c_str(), LongPath(target).c_str()), 0)

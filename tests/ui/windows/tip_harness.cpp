@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/uninstall_task.h"
+#include "engine/uninstall_task_factory.h"
 #include "net/netlib_binding.h"
 #include "base/paths.h"
 #include "net/statistic.h"

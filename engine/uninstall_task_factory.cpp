@@ -1,4 +1,4 @@
-#include "engine/uninstall_task.h"
+#include "engine/uninstall_task_factory.h"
 
 #include "engine/uninstall_task_impl.h"
 
