@@ -35,8 +35,10 @@ void CBaseTipWnd::OnInitLayer() {
     CLayerControlGroup* root = RootView();
     const int right = m_width;
     AddGroup(this, root, NextDecorativeId(), 0, 0, m_width, m_height, RGB(255, 255, 255));
+    if (!m_title.empty()) SetWindowTextW(Handle(), m_title.c_str());
     SetDefaultControls({TipIds::kContinue});
     SetCancelControl(TipIds::kClose);
+    SetCaptionControls({TipIds::kMinimize, TipIds::kClose});
     CLayerImageCtrl* background =
         AddPicture(this, root, TipIds::kBackground, 0, 0, m_width, m_height, Skin::kImageWindowBackground);
     background->SetNineGrid(Skin::kBackgroundCentre);
