@@ -77,21 +77,30 @@ struct Opened {
     HWND hwnd = nullptr;
 };
 
-// A tip's form: the window the tip owns, by its title.
-HWND OwnedWindowTitled(HWND owner, const wchar_t* title) {
-    for (HWND hwnd = FindWindowExW(nullptr, nullptr, nullptr, title); hwnd;
-         hwnd = FindWindowExW(nullptr, hwnd, nullptr, title))
-        if (GetWindow(hwnd, GW_OWNER) == owner) return hwnd;
-    return nullptr;
+// A tip's form: the window the tip owns (the tips carry one at most).
+HWND OwnedForm(HWND owner) {
+    struct Search {
+        HWND owner, found;
+    } search = {owner, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetWindow(hwnd, GW_OWNER) != s->owner) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
-Opened OpenTip(int remedy, const wchar_t* formTitle) {
+Opened OpenTip(int remedy, bool form) {
     Opened opened;
     CBaseTipWnd* tip = CreateTipWnd(remedy, nullptr);
     opened.owner.reset(tip);
     if (!tip || !tip->CreateLayer()) return opened;
     ShowWindow(tip->Handle(), SW_SHOWNORMAL);  // as ShowWnd does, without its statistics event
-    opened.hwnd = formTitle ? OwnedWindowTitled(tip->Handle(), formTitle) : tip->Handle();
+    opened.hwnd = form ? OwnedForm(tip->Handle()) : tip->Handle();
     return opened;
 }
 
@@ -109,7 +118,7 @@ struct WindowCase {
 
 // The lost-beans tip on its second page, shown as "绑定手机号" shows it (without opening the web page).
 Opened OpenLostPageTwo() {
-    Opened opened = OpenTip(1, nullptr);
+    Opened opened = OpenTip(1, false);
     if (!opened.hwnd) return opened;
     ILayerControl* page = opened.owner->RootView()->FindChild(LostFeedbackWnd::kPageTwo);
     if (page) page->SetVisible(TRUE, TRUE);
@@ -151,13 +160,10 @@ TEST(WindowReadingTest, EveryWindowHasANameAndItsFirstTabAnnouncesItsContent) {
          {{ROLE_SYSTEM_PUSHBUTTON, L"关闭", kUnavailable, kFocusable}, {ROLE_SYSTEM_PROGRESSBAR, L"卸载进度", 0, 0}},
          {},
          false},
-        {"advertisement tip", [](RecordingTask*) { return OpenTip(0, nullptr); }, L"广告太多", {close, minimise}},
-        {"lost-beans tip", [](RecordingTask*) { return OpenTip(1, nullptr); }, L"壁纸豆丢失", {close, minimise}},
-        {"dynamic-wallpaper tip",
-         [](RecordingTask*) { return OpenTip(2, nullptr); },
-         L"动态壁纸收费",
-         {close, minimise}},
-        {"membership tip", [](RecordingTask*) { return OpenTip(3, nullptr); }, L"会员问题", {close, minimise}},
+        {"advertisement tip", [](RecordingTask*) { return OpenTip(0, false); }, L"广告太多", {close, minimise}},
+        {"lost-beans tip", [](RecordingTask*) { return OpenTip(1, false); }, L"壁纸豆丢失", {close, minimise}},
+        {"dynamic-wallpaper tip", [](RecordingTask*) { return OpenTip(2, false); }, L"动态壁纸收费", {close, minimise}},
+        {"membership tip", [](RecordingTask*) { return OpenTip(3, false); }, L"会员问题", {close, minimise}},
         // The second page covers the first and the tip's own buttons: only the page is read and reached.
         {"lost-beans tip, page two",
          [](RecordingTask*) { return OpenLostPageTwo(); },
@@ -165,11 +171,11 @@ TEST(WindowReadingTest, EveryWindowHasANameAndItsFirstTabAnnouncesItsContent) {
          {close, {ROLE_SYSTEM_PUSHBUTTON, L"登录找回", kFocusable, kUnavailable}},
          {L"绑定手机号", L"账号中心", L"最小化"}},
         {"phone form",
-         [](RecordingTask*) { return OpenTip(2, L"绑定手机号，免费领取200壁纸豆"); },
+         [](RecordingTask*) { return OpenTip(2, true); },
          L"绑定手机号，免费领取200壁纸豆",
          {{ROLE_SYSTEM_PUSHBUTTON, L"获取验证码", kFocusable, kUnavailable}}},
         {"contact form",
-         [](RecordingTask*) { return OpenTip(3, L"会员问题？专属客服帮您解决"); },
+         [](RecordingTask*) { return OpenTip(3, true); },
          L"会员问题？专属客服帮您解决",
          {{ROLE_SYSTEM_PUSHBUTTON, L"提交", kFocusable, kUnavailable}}},
     };
@@ -249,7 +255,7 @@ TEST(WindowReadingTest, EveryWindowHasANameAndItsFirstTabAnnouncesItsContent) {
 TEST(WindowReadingTest, TheFocusOnTheCodeButtonGoesToTheCodeFieldWhenTheCountDownStarts) {
     Ui();
     ScopedCom com;
-    Opened opened = OpenTip(2, L"绑定手机号，免费领取200壁纸豆");
+    Opened opened = OpenTip(2, true);
     ASSERT_TRUE(opened.hwnd);
     CLayerWindowBase* form = CLayerWindowBase::FromHandle(opened.hwnd);
     ASSERT_TRUE(form);
@@ -326,7 +332,7 @@ TEST(WindowReadingTest, NewPagesAndTheLastProgressValueAreAnnounced) {
     progress.DestroyWnd();
 
     heard.clear();
-    Opened tip = OpenTip(1, nullptr);
+    Opened tip = OpenTip(1, false);
     ASSERT_TRUE(tip.hwnd);
     ILayerControl* page = tip.owner->RootView()->FindChild(LostFeedbackWnd::kPageTwo);
     ASSERT_TRUE(page);
