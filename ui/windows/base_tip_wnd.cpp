@@ -8,6 +8,7 @@
 #include "net/statistic.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/tip_controls.h"
+#include "ui/windows/window_place.h"
 
 namespace {
 constexpr int kBodyTop = 46;  // the title band of the background picture ends here
@@ -30,6 +31,7 @@ void CBaseTipWnd::OnInitLayer() {
     if (m_anchorWnd) GetWindowRect(m_anchorWnd, &anchor);
     SetWindowPos(Handle(), nullptr, anchor.left, anchor.top, Scaled(m_width), Scaled(m_height),
                  SWP_NOREDRAW | SWP_NOZORDER);
+    KeepInWorkArea(Handle());  // before the forms are placed over the body
 
     using namespace TipControls;
     CLayerControlGroup* root = RootView();

@@ -343,3 +343,34 @@ TEST(WindowReadingTest, NewPagesAndTheLastProgressValueAreAnnounced) {
     UnhookWinEvent(hook);
     g_heard = nullptr;
 }
+
+// A tip opens at the place of the step before it; where it would run below the work area (a taller tip,
+// a high DPI) it moves up into it, and its form stays over its body.
+TEST(WindowReadingTest, ATipThatWouldLeaveTheWorkAreaMovesIntoIt) {
+    Ui();
+    MONITORINFO monitor = {sizeof(monitor)};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT work = monitor.rcWork;
+    // The step before it, low on the screen.
+    HWND anchor = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, work.left + 20, work.bottom - 120, 542,
+                                  100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(anchor);
+    std::unique_ptr<CBaseTipWnd> tip(CreateTipWnd(3, nullptr));
+    ASSERT_TRUE(tip);
+    tip->SetAnchorWnd(anchor);
+    ASSERT_TRUE(tip->CreateLayer());
+    RECT placed = {};
+    GetWindowRect(tip->Handle(), &placed);
+    EXPECT_EQ(work.left + 20, placed.left) << "only moved as far as needed";
+    EXPECT_LE(placed.bottom, work.bottom);
+    EXPECT_GE(placed.top, work.top);
+    HWND form = OwnedForm(tip->Handle());
+    ASSERT_TRUE(form);
+    ShowWindow(tip->Handle(), SW_SHOWNORMAL);
+    RECT over = {};
+    PumpUntil([&] { return GetWindowRect(form, &over) && over.top > placed.top; });
+    EXPECT_GT(over.top, placed.top);
+    EXPECT_LE(over.bottom, placed.bottom + 1);
+    DestroyWindow(tip->Handle());
+    DestroyWindow(anchor);
+}
