@@ -512,18 +512,22 @@ for i in range(int(sys.argv[2])):
   drive move "$win" 12 240
   grab "$win" "$work/k-main0.png"
   mark_left_of "$work/k-main0.png" 300 346 && fail "a focus mark before any key"
-  # Tab: minimise, close, then the first card; arrows move among the cards; Space chooses one.
-  press Tab Tab Tab Right Down
+  # The first Tab lands on the chosen card (the cards are one radio group; minimise and close come
+  # last); arrows move among the cards by place and choose the card they reach.
+  press Tab
+  grab "$win" "$work/k-main0.png"
+  mark_left_of "$work/k-main0.png" 65 236 || fail "the first Tab does not reach the chosen card"
+  press Right Down
   grab "$win" "$work/k-main1.png"
   mark_left_of "$work/k-main1.png" 300 346 || fail "no focus mark at the fourth card after Tab and arrows"
   mark_left_of "$work/k-main1.png" 65 236 && fail "the focus mark stayed at the first card"
-  cards_ticked "$work/k-main1.png" 4 182 0
-  ok "Tab reaches the cards, arrows move the focus mark to the fourth card"
+  cards_ticked "$work/k-main1.png" 4 182 3
+  ok "Tab reaches the cards as one stop, arrows move the focus mark to the fourth card and choose it"
   press space
   grab "$win" "$work/k-main2.png"
   cards_ticked "$work/k-main2.png" 4 182 3
   shot keyboard_main_focus.png "$win"
-  ok "Space chooses the focused card"
+  ok "Space keeps the focused card chosen"
   press Tab
   grab "$win" "$work/k-main3.png"
   mark_left_of "$work/k-main3.png" 320 435 || fail "Tab after the last card does not reach 继续卸载"
@@ -532,7 +536,7 @@ for i in range(int(sys.argv[2])):
   ok "Enter on 继续卸载 opens the leaving-reason window"
 
   # Reasons 1, 3 and 6 ticked with Tab and Space; the suggestion typed into the box Tab reaches.
-  press Tab Tab Tab space Tab Tab space Tab Tab Tab space
+  press Tab space Tab Tab space Tab Tab Tab space
   grab "$win" "$work/k-question1.png"
   mark_left_of "$work/k-question1.png" 392 164 || fail "no focus mark at the sixth reason"
   shot keyboard_question_focus.png "$win"
@@ -563,7 +567,7 @@ for i in range(int(sys.argv[2])):
   for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
   log_has "uninstall end callback" || fail "the engine did not end"
   sleep 0.5
-  press Tab Tab
+  press Tab
   grab "$win" "$work/k-done.png"
   mark_left_of "$work/k-done.png" 123 190 || fail "no focus mark at 完成"
   shot keyboard_progress_focus.png "$win"
@@ -970,9 +974,10 @@ for i in range(int(sys.argv[2])):
   has_element "push button" "解决问题" focusable
   has_element "push button" "关闭" focusable
   has_element "push button" "最小化" focusable
-  has_element "check button" "广告太多" focusable,checked
+  has_element "radio button" "广告太多" focusable,checked
   local card
-  for card in 壁纸豆丢失 动态壁纸收费 会员问题; do has_element "check button" "$card" focusable checked; done
+  for card in 壁纸豆丢失 动态壁纸收费 会员问题; do has_element "radio button" "$card" focusable checked; done
+  grep -q "^0|dialog|Korvelia卸载|" <<<"$tree" || fail "the main window is not named Korvelia卸载"
   has_element "static text" "您在使用的过程中遇到了什么问题吗？.*"
   local x y
   read -r x y <<<"$(place)"
@@ -1015,7 +1020,7 @@ for i in range(int(sys.argv[2])):
   read_tree 542x255 "progress window"
   has_element "progress bar" "卸载进度" "" "" "[0-9]+%"
   has_element "static text" "正在卸载..."
-  has_element "push button" "关闭" focusable
+  has_element "push button" "关闭" unavailable focusable
   for _ in $(seq 300); do log_has "uninstall end callback" && break; sleep 0.2; done
   log_has "uninstall end callback" || fail "the engine did not end"
   read_tree 542x255 "completion page"

@@ -23,7 +23,9 @@ bool IsEmptyText(ILayerControl* control) {
 }
 
 void AddVisibleControls(CLayerControlGroup* group, std::vector<AccessibleItem>* items) {
-    for (ILayerControl* child : group->Children()) {
+    const std::vector<ILayerControl*>& children = group->Children();
+    for (size_t i = group->FirstUncoveredChild(); i < children.size(); ++i) {
+        ILayerControl* child = children[i];
         if (!child->IsVisible() || !group->IsOnCurrentPage(child)) continue;
         if (child->GetKind() == kKindGroup)
             AddVisibleControls(static_cast<CLayerControlGroup*>(child), items);
@@ -69,6 +71,13 @@ HRESULT ReturnText(const std::wstring& text, BSTR* out) {
     if (text.empty()) return S_FALSE;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// Whether `control` is `ancestor` or lies inside it.
+bool IsWithin(ILayerControl* control, ILayerControl* ancestor) {
+    for (ILayerControl* c = control; c; c = c->GetParent())
+        if (c == ancestor) return true;
+    return false;
 }
 
 HRESULT ReturnChild(long id, VARIANT* out) {
@@ -432,6 +441,10 @@ bool CAccessibleHost::AnswerGetObject(IAccessibleSource* source, WPARAM wParam, 
 
 void CAccessibleHost::ControlChanged(IAccessibleSource* source, DWORD event, ILayerControl* control) {
     HWND hwnd = source->AccessibleWindow();
+    if (event == EVENT_OBJECT_SHOW || event == EVENT_OBJECT_HIDE) {
+        AnnounceVisibility(source, event, control);
+        return;
+    }
     if (event != EVENT_OBJECT_VALUECHANGE) {
         LayerAccessibility::RaiseEvent(event, hwnd, source->AccessibleRoot(), control);
         return;
@@ -449,6 +462,20 @@ void CAccessibleHost::ControlChanged(IAccessibleSource* source, DWORD event, ILa
     if (!known) m_pendingValues.push_back(control);
     if (!m_timerSet && SetTimer(hwnd, kEventTimer, kValueEventGapMs - (now - m_lastValueEvent), nullptr))
         m_timerSet = true;
+}
+
+// A control or a page (a group) that appears, or that is about to go: value events held back are sent
+// first (the last value of a bar that goes with its page is heard), then each element of it is told,
+// and the client object's children changed.
+void CAccessibleHost::AnnounceVisibility(IAccessibleSource* source, DWORD event, ILayerControl* control) {
+    HWND hwnd = source->AccessibleWindow();
+    if (!hwnd || !IsWindow(hwnd)) return;
+    if (event == EVENT_OBJECT_HIDE && !m_pendingValues.empty()) OnEventTimer(source);
+    std::vector<AccessibleItem> items = LayerAccessibility::Items(hwnd, source->AccessibleRoot());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].control && IsWithin(items[i].control, control))
+            NotifyWinEvent(event, hwnd, OBJID_CLIENT, static_cast<LONG>(i) + 1);
+    NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void CAccessibleHost::OnEventTimer(IAccessibleSource* source) {

@@ -29,8 +29,8 @@ struct AccessibleItem {
 namespace LayerAccessibility {
 
 // The window's elements in reading order: every visible control of the tree on its group's current page
-// below visible groups (groups themselves are containers, not elements; texts without words are left
-// out), depth first; each visible
+// below visible groups and not covered by a shown overlay (groups themselves are containers, not
+// elements; texts without words are left out), depth first; each visible
 // native child window comes right after the last control it lies on (its top-left corner inside the
 // control), or last when it lies on none.
 std::vector<AccessibleItem> Items(HWND hwnd, CLayerControlGroup* root);
@@ -62,6 +62,8 @@ public:
     bool AnswerGetObject(IAccessibleSource* source, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // A control's state or value changed.
     void ControlChanged(IAccessibleSource* source, DWORD event, ILayerControl* control);
+    // A control or a group was shown (EVENT_OBJECT_SHOW) or is about to be hidden (EVENT_OBJECT_HIDE).
+    void AnnounceVisibility(IAccessibleSource* source, DWORD event, ILayerControl* control);
     // kEventTimer fired: the value events held back are sent.
     void OnEventTimer(IAccessibleSource* source);
     // The window is being destroyed: clients still holding its object get CO_E_OBJNOTCONNECTED.

@@ -94,6 +94,16 @@ Gdiplus::ARGB ToArgb(COLORREF c, BYTE a) {
 void SetTextAntialias(BOOL on) { g_textAntialias.store(on); }
 BOOL GetTextAntialias() { return g_textAntialias.load(); }
 
+void DrawFocusRing(HDC hdc, const RECT& outer, int width, COLORREF color) {
+    RECT inner = outer;
+    InflateRect(&inner, -width, -width);
+    const RECT edges[] = {{outer.left, outer.top, outer.right, inner.top},
+                          {outer.left, inner.bottom, outer.right, outer.bottom},
+                          {outer.left, inner.top, inner.left, inner.bottom},
+                          {inner.right, inner.top, outer.right, inner.bottom}};
+    for (const RECT& edge : edges) FillRectAlpha(hdc, edge, color, 255);
+}
+
 void FillRectAlpha(HDC hdc, const RECT& rect, COLORREF color, BYTE alpha) {
     if (!hdc) return;
     Gdiplus::Graphics graphics(hdc);

@@ -34,6 +34,8 @@ BOOL GetTextAntialias();
 
 // Each routine draws through its own GDI+ Graphics on `hdc`, deleted before it returns.
 void FillRectAlpha(HDC hdc, const RECT& rect, COLORREF color, BYTE alpha);
+// The keyboard focus mark: an opaque ring `width` pixels thick just inside `outer`.
+void DrawFocusRing(HDC hdc, const RECT& outer, int width, COLORREF color);
 // Nothing when `alpha` is 0 or the text is empty.
 void DrawTextAlpha(HDC hdc, const std::wstring& text, const RECT& rect, Gdiplus::Font* font, COLORREF color, int flags,
                    BYTE alpha);

@@ -28,13 +28,17 @@ bool CEditEx::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         case WM_PAINT:
             result = 0;
             return PaintHint();
-        case WM_KEYDOWN:
-            // Tab and Esc belong to the window: the focus goes on through its controls, Esc closes.
-            if (wParam != VK_TAB && wParam != VK_ESCAPE) return false;
+        case WM_KEYDOWN: {
+            // Tab and Esc belong to the window: the focus goes on through its controls, Esc closes. So
+            // does Enter in a single-line box without its own handler: it presses the default button.
+            const bool enterToWindow =
+                wParam == VK_RETURN && !m_onEnter && !(GetWindowLongW(hwnd, GWL_STYLE) & ES_MULTILINE);
+            if (wParam != VK_TAB && wParam != VK_ESCAPE && !enterToWindow) return false;
             if (CLayerWindowBase* parent = CLayerWindowBase::FromHandle(GetParent(hwnd)))
                 parent->OnNativeKey(static_cast<UINT>(wParam), hwnd);
             result = 0;
             return true;
+        }
         case WM_CHAR: {
             bool enter = wParam == VK_RETURN;
             if (enter && m_onEnter) m_onEnter();

@@ -4,6 +4,7 @@
 
 #include "ui/toolkit/dpi.h"
 #include "ui/toolkit/image.h"
+#include "ui/toolkit/layer_group.h"
 #include "ui/toolkit/skin_resources.h"
 
 void CLayerButtonCtrl::Draw(HDC hdc) {
@@ -59,21 +60,36 @@ void CLayerCheckboxCtrl::SetCheck(BOOL checked, BOOL redraw) {
     RaiseAccessibleEvent(EVENT_OBJECT_STATECHANGE);
 }
 
-long CLayerCheckboxCtrl::GetAccessibleRole() { return ROLE_SYSTEM_CHECKBUTTON; }
+long CLayerCheckboxCtrl::GetAccessibleRole() { return m_radio ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_CHECKBUTTON; }
 
 long CLayerCheckboxCtrl::GetAccessibleState() {
     return CLayerButtonCtrl::GetAccessibleState() | (m_checked ? STATE_SYSTEM_CHECKED : 0);
 }
 
 std::wstring CLayerCheckboxCtrl::GetDefaultAction() {
-    return m_checked && m_toggleOnClick ? AccessibleAction::kUncheck : AccessibleAction::kCheck;
+    return m_checked && m_toggleOnClick && !m_radio ? AccessibleAction::kUncheck : AccessibleAction::kCheck;
 }
 
 BOOL CLayerCheckboxCtrl::DoDefaultAction() {
     if (!m_enabled) return FALSE;
-    if (m_toggleOnClick) SetCheck(!m_checked, TRUE);
+    Toggle();
     PostCommand();
     return TRUE;
+}
+
+void CLayerCheckboxCtrl::Toggle() {
+    if (!m_radio) {
+        if (m_toggleOnClick) SetCheck(!m_checked, TRUE);
+        return;
+    }
+    // As a dialog's automatic radio buttons: the radio buttons beside it give up their choice.
+    if (auto* parent = dynamic_cast<CLayerControlGroup*>(GetParent()))
+        for (ILayerControl* sibling : parent->Children())
+            if (sibling != this && sibling->GetKind() == kKindCheckbox) {
+                auto* other = static_cast<CLayerCheckboxCtrl*>(sibling);
+                if (other->IsRadio()) other->SetCheck(FALSE, TRUE);
+            }
+    SetCheck(TRUE, TRUE);
 }
 
 void CLayerCheckboxCtrl::Draw(HDC hdc) {
@@ -95,7 +111,7 @@ void CLayerCheckboxCtrl::OnLButtonUp(UINT, int, int, BOOL&) {
         m_pressed = FALSE;
         Invalidate(nullptr);
     }
-    if (m_toggleOnClick) SetCheck(!m_checked, TRUE);
+    Toggle();
     PostCommand();
 }
 

@@ -41,6 +41,10 @@ public:
     void SetCheck(BOOL checked, BOOL redraw);
     BOOL GetCheck() const { return m_checked; }
     void SetToggleOnClick(BOOL toggle) { m_toggleOnClick = toggle; }
+    // One of a group of which exactly one is chosen: reads as a radio button, and a click chooses it
+    // (never unchooses it) and unchooses the radio buttons beside it (of the same parent).
+    void SetRadio(BOOL radio) { m_radio = radio; }
+    BOOL IsRadio() const { return m_radio; }
 
     void Draw(HDC hdc) override;
     void OnLButtonUp(UINT flags, int x, int y, BOOL& handled) override;
@@ -51,8 +55,13 @@ public:
     BOOL DoDefaultAction() override;
 
 private:
+    // What a click does to the mark before the command: a radio button is chosen, a check box toggles
+    // (when toggle-on-click is set).
+    void Toggle();
+
     BOOL m_checked = FALSE;
     BOOL m_toggleOnClick = TRUE;
+    BOOL m_radio = FALSE;
 };
 
 // A button with one icon per state (a missing state icon falls back to the normal one) and one text

@@ -12,8 +12,12 @@ void CLayerControlBase::SetPage(int page, BOOL redraw) {
 
 void CLayerControlBase::SetVisible(BOOL visible, BOOL redraw) {
     if (m_visible == visible) return;
+    // Readers hear what appears and what goes (a page, a message); what goes is told while it is still
+    // listed, so that a reader can still resolve it.
+    if (!visible) RaiseAccessibleEvent(EVENT_OBJECT_HIDE);
     m_visible = visible;
     if (redraw) Invalidate(nullptr);
+    if (visible) RaiseAccessibleEvent(EVENT_OBJECT_SHOW);
 }
 
 void CLayerControlBase::SetEnabled(BOOL enabled, BOOL redraw) {

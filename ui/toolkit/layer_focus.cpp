@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "ui/toolkit/layer_button.h"
 #include "ui/toolkit/layer_host_ctrl.h"
 #include "ui/toolkit/layer_window.h"
 
@@ -25,9 +26,11 @@ RECT WindowRectOf(ILayerControl* control) {
     return rect;
 }
 
-// Every control shown now, groups left out, in tree order.
+// Every control shown now and not covered by an overlay, groups left out, in tree order.
 void CollectShown(CLayerControlGroup* group, std::vector<Placed>* out) {
-    for (ILayerControl* child : group->Children()) {
+    const std::vector<ILayerControl*>& children = group->Children();
+    for (size_t i = group->FirstUncoveredChild(); i < children.size(); ++i) {
+        ILayerControl* child = children[i];
         if (!group->IsOnCurrentPage(child) || !child->IsVisible()) continue;
         if (child->GetKind() == kKindGroup)
             CollectShown(static_cast<CLayerControlGroup*>(child), out);
@@ -106,11 +109,59 @@ std::vector<ILayerControl*> CLayerWindowBase::VisibleControls() {
     return controls;
 }
 
-std::vector<ILayerControl*> CLayerWindowBase::FocusStops() {
+std::vector<ILayerControl*> CLayerWindowBase::FocusableControls() {
     std::vector<ILayerControl*> stops = VisibleControls();
     stops.erase(std::remove_if(stops.begin(), stops.end(), [](ILayerControl* c) { return !IsFocusable(c); }),
                 stops.end());
     return stops;
+}
+
+std::vector<ILayerControl*> CLayerWindowBase::FocusStops() {
+    std::vector<ILayerControl*> stops = FocusableControls();
+    ILayerControl* focus = m_root->GetFocusChild();
+    // A radio group is one stop, where the focus would land in a dialog: the focused member, else the
+    // chosen one, else the first.
+    for (const std::vector<int>& group : m_radioGroups) {
+        auto member = [&group](ILayerControl* c) {
+            return std::find(group.begin(), group.end(), c->GetID()) != group.end();
+        };
+        ILayerControl* keep = nullptr;
+        for (ILayerControl* c : stops)
+            if (member(c) && c == focus) keep = c;
+        for (ILayerControl* c : stops)
+            if (!keep && member(c) && c->GetKind() == kKindCheckbox && static_cast<CLayerCheckboxCtrl*>(c)->GetCheck())
+                keep = c;
+        for (ILayerControl* c : stops)
+            if (!keep && member(c)) keep = c;
+        stops.erase(
+            std::remove_if(stops.begin(), stops.end(), [&](ILayerControl* c) { return member(c) && c != keep; }),
+            stops.end());
+    }
+    std::stable_partition(stops.begin(), stops.end(), [this](ILayerControl* c) { return !IsCaption(c); });
+    return stops;
+}
+
+bool CLayerWindowBase::IsCaption(ILayerControl* control) const {
+    return std::find(m_captionIds.begin(), m_captionIds.end(), control->GetID()) != m_captionIds.end();
+}
+
+void CLayerWindowBase::AddRadioGroup(const std::vector<int>& ids) {
+    m_arrowGroups.push_back(ids);
+    m_radioGroups.push_back(ids);
+    for (int id : ids) {
+        ILayerControl* control = m_root->FindChild(id);
+        if (control && control->GetKind() == kKindCheckbox) static_cast<CLayerCheckboxCtrl*>(control)->SetRadio(TRUE);
+    }
+}
+
+const std::vector<int>* CLayerWindowBase::ArrowGroupOf(ILayerControl* control) {
+    for (const std::vector<int>& g : m_arrowGroups)
+        if (control && std::find(g.begin(), g.end(), control->GetID()) != g.end()) return &g;
+    return nullptr;
+}
+
+bool CLayerWindowBase::IsRadioGroup(const std::vector<int>& group) const {
+    return std::find(m_radioGroups.begin(), m_radioGroups.end(), group) != m_radioGroups.end();
 }
 
 HWND CLayerWindowBase::NativeWindowOf(ILayerControl* stop) {
@@ -181,7 +232,11 @@ bool CLayerWindowBase::OnKey(UINT vk) {
             ActivateControl(focus);
             return true;
         case VK_RETURN: {
-            ILayerControl* target = focus ? focus : ControlById(m_defaultIds);
+            // As in a dialog: Enter presses a focused button or link; on a choice (a check box, a card)
+            // or an edit box it presses the default button, which the choice only prepares.
+            const bool onChoice = focus && (focus->GetKind() == kKindCheckbox || NativeWindowOf(focus));
+            ILayerControl* target = focus && !onChoice ? focus : ControlById(m_defaultIds);
+            if (!target && onChoice && !NativeWindowOf(focus)) target = focus;
             if (!target) return false;
             ActivateControl(target);
             return true;
@@ -216,12 +271,19 @@ void CLayerWindowBase::MoveFocus(int step) {
     } else {
         index = step > 0 ? 0 : static_cast<int>(stops.size()) - 1;
     }
-    if (index < 0 || index >= static_cast<int>(stops.size())) {
+    // Forward from the content onto the title band's buttons, the window chained after this one (a form
+    // over a tip) comes first: the title band is the end of the round.
+    const bool intoCaption = step > 0 && index >= 0 && index < static_cast<int>(stops.size()) &&
+                             IsCaption(stops[static_cast<size_t>(index)]) && !(focus && IsCaption(focus));
+    const bool pastTheEnd = index < 0 || index >= static_cast<int>(stops.size());
+    if (intoCaption || pastTheEnd) {
         if (CLayerWindowBase* next = ChainedWindow()) {
             SetFocusedControl(nullptr);
             next->EnterFocus(step < 0);
             return;
         }
+    }
+    if (pastTheEnd) {
         if (stops.empty()) return;
         index = index < 0 ? static_cast<int>(stops.size()) - 1 : 0;
     }
@@ -229,18 +291,17 @@ void CLayerWindowBase::MoveFocus(int step) {
 }
 
 // The nearest member of the focused control's arrow group in the arrow's direction (by distance along
-// it, then across it); at the group's edge the next (Right, Down) or previous (Left, Up) member in
-// reading order, wrapping, so every member is reached from every other.
+// it, then across it); at the edge of a group of check boxes the next (Right, Down) or previous (Left,
+// Up) member in reading order, wrapping, so every member is reached from every other. A radio group
+// stops at its edge, and the member reached is chosen.
 bool CLayerWindowBase::MoveFocusByArrow(UINT vk) {
     ILayerControl* focus = m_root->GetFocusChild();
-    std::vector<ILayerControl*> stops = FocusStops();
-    if (!Contains(stops, focus)) return false;
-    const std::vector<int>* group = nullptr;
-    for (const std::vector<int>& g : m_arrowGroups)
-        if (std::find(g.begin(), g.end(), focus->GetID()) != g.end()) group = &g;
+    if (!Contains(FocusStops(), focus)) return false;
+    const std::vector<int>* group = ArrowGroupOf(focus);
     if (!group) return false;
+    const bool radio = IsRadioGroup(*group);
     std::vector<ILayerControl*> members;
-    for (ILayerControl* stop : stops)
+    for (ILayerControl* stop : FocusableControls())
         if (std::find(group->begin(), group->end(), stop->GetID()) != group->end()) members.push_back(stop);
 
     const POINT from = Centre(WindowRectOf(focus));
@@ -263,13 +324,15 @@ bool CLayerWindowBase::MoveFocusByArrow(UINT vk) {
             bestAcross = across;
         }
     }
-    if (!best && members.size() > 1) {
+    if (!best && members.size() > 1 && !radio) {
         auto it = std::find(members.begin(), members.end(), focus);
         const int step = (dx + dy) > 0 ? 1 : -1;
         const int count = static_cast<int>(members.size());
         best = members[static_cast<size_t>(((it - members.begin()) + step + count) % count)];
     }
-    if (best) SetFocusedControl(best);
+    if (!best) return true;  // a radio group's edge: the focus stays, as in a grid
+    SetFocusedControl(best);
+    if (radio) ActivateControl(best);  // moving within radio buttons chooses
     return true;
 }
 
@@ -294,8 +357,10 @@ void CLayerWindowBase::OnNativeKey(UINT vk, HWND native) {
 }
 
 RECT CLayerWindowBase::FocusMarkRect(ILayerControl* control) {
+    // Gap and thickness follow the DPI: a mark as thin at 192 DPI as at 96 is hard to see.
     RECT rect = WindowRectOf(control);
-    InflateRect(&rect, kMarkGap + kMarkWidth, kMarkGap + kMarkWidth);
+    const int reach = Scaled(kMarkGap) + Scaled(kMarkWidth);
+    InflateRect(&rect, reach, reach);
     return rect;
 }
 
@@ -322,20 +387,14 @@ COLORREF CLayerWindowBase::FocusMarkColor(const RECT& outer) {
     return dark > 2 ? kOnAccent : kAccent;
 }
 
-// A two-pixel outline one pixel outside the focused control.
+// A two-pixel outline one pixel outside the focused control (at 96 DPI; both scale with the DPI).
 void CLayerWindowBase::DrawFocusMark(HDC dc) {
     m_focusMarkDrawn = RECT{};
     ILayerControl* focus = m_root->GetFocusChild();
     if (!focus || !Contains(FocusStops(), focus)) return;
     const RECT outer = FocusMarkRect(focus);
     m_focusMarkDrawn = outer;
-    RECT inner = outer;
-    InflateRect(&inner, -kMarkWidth, -kMarkWidth);
-    const RECT edges[] = {{outer.left, outer.top, outer.right, inner.top},
-                          {outer.left, inner.bottom, outer.right, outer.bottom},
-                          {outer.left, inner.top, inner.left, inner.bottom},
-                          {inner.right, inner.top, outer.right, inner.bottom}};
-    for (const RECT& edge : edges) FillRectAlpha(dc, edge, m_focusMarkColor, 255);
+    DrawFocusRing(dc, outer, Scaled(kMarkWidth), m_focusMarkColor);
 }
 
 // The mark stands outside its control, so what a control repaints when it hides or is disabled (by a

@@ -47,6 +47,16 @@ void CLayerControlGroup::SetVisible(BOOL visible, BOOL redraw) {
 
 void CLayerControlGroup::OnDestroy() { RemoveAllChildren(FALSE); }
 
+size_t CLayerControlGroup::FirstUncoveredChild() const {
+    for (size_t i = m_children.size(); i-- > 0;) {
+        ILayerControl* child = m_children[i];
+        if (child->GetKind() == kKindGroup && static_cast<CLayerControlGroup*>(child)->IsOverlay() &&
+            child->IsVisible() && IsOnCurrentPage(child))
+            return i;
+    }
+    return 0;
+}
+
 void CLayerControlGroup::OnRectChanged(int left, int top, int right, int bottom) {
     m_rect = RECT{left, top, right, bottom};
 }

@@ -45,6 +45,12 @@ public:
     bool IsOnCurrentPage(ILayerControl* child) const;
     // Shows or hides the native windows hosted below this group as their place in the tree decides.
     void ApplyHostedWindows(bool ancestorsShown);
+    // An overlay is a page laid over its siblings, as a modal dialog over its owner: while it is shown,
+    // the children it covers (those before it) leave the Tab order and the screen readers' view.
+    void SetOverlay(BOOL overlay) { m_overlay = overlay; }
+    BOOL IsOverlay() const { return m_overlay; }
+    // The index of the first child not covered by a shown overlay (0 when none is shown).
+    size_t FirstUncoveredChild() const;
 
 protected:
     explicit CLayerControlGroup(int kind) : CLayerControlBase(kind) {}
@@ -56,6 +62,7 @@ private:
     std::vector<ILayerControl*> m_children;
     std::map<int, ILayerControl*> m_index;
     COLORREF m_bkColor = kNoColor;
+    BOOL m_overlay = FALSE;
 };
 
 // The root of one window's control tree: routes the window's mouse messages to the control under the

@@ -59,7 +59,8 @@ public:
     ILayerControl* FocusedControl() const;
     // Null clears the focus. A stop with a native window (hosted or linked) passes the keyboard to it.
     void SetFocusedControl(ILayerControl* control);
-    // The enabled, visible focus stops in focus order.
+    // The enabled, visible focus stops in Tab order: reading order, a radio group as one stop, the
+    // title band's buttons last.
     std::vector<ILayerControl*> FocusStops();
     // The visible controls (groups not counted) in reading order.
     std::vector<ILayerControl*> VisibleControls();
@@ -68,12 +69,19 @@ public:
     int AccessibleChildId(ILayerControl* control);
     // What a click does: a control with a native window gets the keyboard, others a press and release.
     void ActivateControl(ILayerControl* control);
-    // Enter without focus presses the first of these that is shown and enabled (the visually primary
-    // button); Esc presses the cancel control (the close cross).
+    // Enter without focus, or on a check box, a radio button or an edit box, presses the first of these
+    // that is shown and enabled (the visually primary button), as in a dialog; Esc presses the cancel
+    // control (the close cross).
     void SetDefaultControls(std::vector<int> ids) { m_defaultIds = std::move(ids); }
     void SetCancelControl(int id) { m_cancelId = id; }
     // Arrow keys move the focus among these controls by their places (cards, a set of reasons).
     void AddArrowGroup(std::vector<int> ids) { m_arrowGroups.push_back(std::move(ids)); }
+    // Check boxes of which exactly one is chosen (the cards): they read as radio buttons, the group is
+    // one Tab stop (its chosen member), and arrows move the focus among them by place and choose.
+    void AddRadioGroup(const std::vector<int>& ids);
+    // The title band's buttons (minimise, close): last in the Tab order, so that Tab starts in the
+    // window's content and Tab then Enter never minimises or closes it.
+    void SetCaptionControls(std::vector<int> ids) { m_captionIds = std::move(ids); }
     // The focus on `stop` goes on to the native window `native` (shown when hidden), and keys the
     // native window hands back continue from `stop`: a click area over an edit box that shows itself.
     void LinkNativeWindow(ILayerControl* stop, HWND native) { m_nativeLinks.push_back({stop, native}); }
@@ -142,6 +150,11 @@ private:
     bool OnKey(UINT vk);
     void MoveFocus(int step);
     bool MoveFocusByArrow(UINT vk);
+    // The enabled, visible focus stops in reading order, every member of a radio group included.
+    std::vector<ILayerControl*> FocusableControls();
+    const std::vector<int>* ArrowGroupOf(ILayerControl* control);
+    bool IsRadioGroup(const std::vector<int>& group) const;
+    bool IsCaption(ILayerControl* control) const;
     CLayerWindowBase* ChainedWindow();
     HWND NativeWindowOf(ILayerControl* stop);
     ILayerControl* ControlById(const std::vector<int>& ids);
@@ -180,6 +193,8 @@ private:
     std::vector<int> m_defaultIds;
     int m_cancelId = 0;
     std::vector<std::vector<int>> m_arrowGroups;
+    std::vector<std::vector<int>> m_radioGroups;  // also in m_arrowGroups
+    std::vector<int> m_captionIds;
     struct NativeLink {
         ILayerControl* stop;
         HWND native;

@@ -8,6 +8,7 @@
 #include "net/statistic.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/tip_controls.h"
+#include "ui/windows/window_place.h"
 
 namespace {
 constexpr int kBodyTop = 46;  // the title band of the background picture ends here
@@ -30,13 +31,16 @@ void CBaseTipWnd::OnInitLayer() {
     if (m_anchorWnd) GetWindowRect(m_anchorWnd, &anchor);
     SetWindowPos(Handle(), nullptr, anchor.left, anchor.top, Scaled(m_width), Scaled(m_height),
                  SWP_NOREDRAW | SWP_NOZORDER);
+    KeepInWorkArea(Handle());  // before the forms are placed over the body
 
     using namespace TipControls;
     CLayerControlGroup* root = RootView();
     const int right = m_width;
     AddGroup(this, root, NextDecorativeId(), 0, 0, m_width, m_height, RGB(255, 255, 255));
+    if (!m_title.empty()) SetWindowTextW(Handle(), m_title.c_str());
     SetDefaultControls({TipIds::kContinue});
     SetCancelControl(TipIds::kClose);
+    SetCaptionControls({TipIds::kMinimize, TipIds::kClose});
     CLayerImageCtrl* background =
         AddPicture(this, root, TipIds::kBackground, 0, 0, m_width, m_height, Skin::kImageWindowBackground);
     background->SetNineGrid(Skin::kBackgroundCentre);

@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <utility>
+
 #include "ui/toolkit/layer_step_wnd.h"
 
 class IUninstallTask;
@@ -34,6 +37,8 @@ public:
 
     // Creates the window on the first call; reports "uninst_cancel_set" on every call.
     void ShowWnd() override;
+    // The window's title, which screen readers read as its name: the remedy's name (before ShowWnd).
+    void SetTitle(std::wstring title) { m_title = std::move(title); }
 
 protected:
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -66,4 +71,5 @@ private:
     IUninstallTask* m_task;
     int m_width = kWidth;
     int m_height;
+    std::wstring m_title;
 };

@@ -31,7 +31,9 @@ void LostFeedbackWnd::BuildTipControls() {
 
     CLayerControlGroup* pageTwo = AddGroup(this, RootView(), kPageTwo, 0, 0, width, height, kNoColor);
     SetDefaultControls({kLogin, kBind});
+    SetCaptionControls({TipIds::kMinimize, TipIds::kClose, kClosePageTwo});
     pageTwo->SetVisible(FALSE, FALSE);
+    pageTwo->SetOverlay(TRUE);  // its mask covers the first page and the tip's own buttons
     AddButton(this, pageTwo, NextDecorativeId(), 0, 0, width - 1, height, Skin::kImageDarkMask);
     AddPicture(this, pageTwo, NextDecorativeId(), 65, 60, 404, 264, Skin::kImageLightPanel);
     AddButton(this, pageTwo, kClosePageTwo, 430, 80, 23, 23, Skin::kImageSmallClose)->SetAccessibleName(L"关闭");
@@ -53,6 +55,7 @@ bool LostFeedbackWnd::OnTipCommand(int id) {
         case kClosePageTwo:
             if (ILayerControl* pageTwo = RootView()->FindChild(kPageTwo))
                 if (pageTwo->IsVisible()) pageTwo->SetVisible(FALSE, TRUE);
+            SetCancelControl(TipIds::kClose);
             return true;
         case kLogin:
             StartProduct(L"");
@@ -65,6 +68,11 @@ bool LostFeedbackWnd::OnTipCommand(int id) {
 
 void LostFeedbackWnd::OnBind() {
     if (ILayerControl* pageTwo = RootView()->FindChild(kPageTwo)) pageTwo->SetVisible(TRUE, TRUE);
+    SetCancelControl(kClosePageTwo);  // Esc closes the page, as its own close cross does
+    // A keyboard user goes on in the new page, at its button (the move is announced).
+    if (FocusedControl())
+        if (auto* page = static_cast<CLayerControlGroup*>(RootView()->FindChild(kPageTwo)))
+            SetFocusedControl(page->FindChild(kLogin));
     OpenWebAddress(kAccountCentreUrl, L"account centre address");
     if (CStatistic* statistics = Statistics()) statistics->Report(L"bind_phone_number", L"", 0);
 }

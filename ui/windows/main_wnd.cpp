@@ -15,6 +15,7 @@
 #include "ui/windows/control_builder.h"
 #include "ui/windows/tip_factory.h"
 #include "ui/windows/window_place.h"
+#include "ui/windows/window_titles.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ constexpr RemedyEvents kRemedyEvents[] = {
     {L"get_vip_click", L"get_vip_success"},
 };
 constexpr int kRemedyKinds = 4;
-// What each card's picture says in its title: the card's name for screen readers.
-const wchar_t* const kRemedyTitles[kRemedyKinds] = {L"广告太多", L"壁纸豆丢失", L"动态壁纸收费", L"会员问题"};
 
 void Report(const wchar_t* action) {
     if (CStatistic* statistics = Statistics()) statistics->Report(action, nullptr, 0);
@@ -85,9 +84,12 @@ void CMainWnd::OnInitLayer() {
     SetWindowPos(Handle(), nullptr, 0, 0, Scaled(kWidth), Scaled(height), SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE);
     BuildControls(height);
     BuildCards();
+    // Screen readers name the window by its title, the product's name on its title band.
+    SetWindowTextW(Handle(), WindowTitles::kUninstaller);
     SetDefaultControls({kSolve});
     SetCancelControl(kClose);
-    AddArrowGroup({kFirstCard, kFirstCard + 1, kFirstCard + 2, kLastCard});
+    SetCaptionControls({kMinimize, kClose});
+    AddRadioGroup({kFirstCard, kFirstCard + 1, kFirstCard + 2, kLastCard});
     CenterWindowOnOwnerOrWorkArea(Handle());
 
     m_questionWnd.SetNotifyWnd(Handle());
@@ -131,7 +133,7 @@ void CMainWnd::BuildCards() {
         const int x = 65 + static_cast<int>(i % 2) * 235, y = top + static_cast<int>(i / 2) * 110;
         const bool first = m_selectedRemedy < 0;
         add.Checkbox(kind + 1007, CControlBuilder::At(x, y, 198, 108), kind + 307, L"", 0, -1, first ? TRUE : FALSE)
-            ->SetAccessibleName(kRemedyTitles[kind - 1]);
+            ->SetAccessibleName(WindowTitles::kRemedies[kind - 1]);
         if (first) m_selectedRemedy = kind - 1;
     }
 }

@@ -8,14 +8,17 @@
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
 #include "ui/windows/window_place.h"
+#include "ui/windows/window_titles.h"
 
 namespace {
 
 std::atomic<bool> g_suppressed{false};
 
-constexpr wchar_t kTitle[] = L"Korvelia卸载";
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kGreyText = 0x888888;
+constexpr COLORREF kAccent = 0xE87F1F;  // the skin's blue (#1f7fe8), as the windows' focus mark
+constexpr int kMarkGap = 1;
+constexpr int kMarkWidth = 2;
 
 struct ButtonPair {
     int primary;  // right, blue
@@ -109,17 +112,29 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_COMMAND: {
-            int id = LOWORD(wParam);
-            if (id == kCloseId)
-                EndDialog(m_hwnd, IDCLOSE);
-            else if (m_secondaryResult > 0 && id == m_secondaryResult)
-                EndDialog(m_hwnd, m_secondaryResult);
-            else if (m_primaryResult > 0 && id == m_primaryResult)
-                EndDialog(m_hwnd, m_primaryResult);
-            else
-                return FALSE;
+            const int id = LOWORD(wParam);
+            if (id != kCloseId && (id <= 0 || (id != m_secondaryResult && id != m_primaryResult))) return FALSE;
+            OnCommand(id);
             return TRUE;
         }
+        case WM_SHOWWINDOW:
+            // The box opens with the focus on its primary button, and readers hear it.
+            if (wParam && !m_focus) {
+                std::vector<ILayerControl*> order = FocusOrder();
+                ILayerControl* primary = m_primaryResult > 0 ? m_root->FindChild(m_primaryResult) : nullptr;
+                SetFocusedButton(primary ? primary : order.empty() ? nullptr : order.back());
+            }
+            return FALSE;
+        case WM_ACTIVATE:
+            // No child takes the keys: the box itself does whenever it is active.
+            if (LOWORD(wParam) != WA_INACTIVE) SetFocus(m_hwnd);
+            return TRUE;
+        case WM_GETDLGCODE:
+            // Every key comes to the box itself: it has no child windows for the dialog manager to move among.
+            SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, DLGC_WANTALLKEYS);
+            return TRUE;
+        case WM_KEYDOWN:
+            return OnKey(static_cast<UINT>(wParam), lParam) ? TRUE : FALSE;
         case WM_MOUSEMOVE:
             m_root->OnMouseMove(flags, x, y);
             if (m_mouseOutside) {
@@ -129,6 +144,10 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         case WM_LBUTTONDOWN:
+            if (m_focusMarked) {  // the mouse is in use: the box looks as it always did
+                m_focusMarked = false;
+                InvalidateLayer(nullptr, FALSE);
+            }
             SetCapture(m_hwnd);
             m_root->OnLButtonDown(flags, x, y, handled);
             return TRUE;
@@ -159,6 +178,7 @@ INT_PTR CMessageBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             m_accessible.OnEventTimer(this);
             return TRUE;
         case WM_DESTROY:
+            m_focus = nullptr;
             m_accessible.Disconnect(this);
             m_root->OnDestroy();
             return FALSE;
@@ -180,6 +200,7 @@ void CMessageBox::OnInitDialog() {
     // above it.
     if (!GetWindow(m_hwnd, GW_OWNER)) SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(m_hwnd);
+    SetWindowTextW(m_hwnd, WindowTitles::kUninstaller);  // what screen readers name the box by
     RECT client = {};
     GetClientRect(m_hwnd, &client);
     m_root->Create(m_hwnd, this, -1, client);
@@ -192,7 +213,8 @@ void CMessageBox::BuildControls() {
     const int right = client.right, bottom = client.bottom;
     CControlBuilder add(this, m_root.get());
     add.Picture(0, client, Skin::kImageDialogBackground);
-    add.Label(0, CControlBuilder::At(50, 0, 200, 50), kTitle, kWhite, Skin::kFont17, TextFlags::kVCenter);
+    add.Label(0, CControlBuilder::At(50, 0, 200, 50), WindowTitles::kUninstaller, kWhite, Skin::kFont17,
+              TextFlags::kVCenter);
     add.Label(0, CControlBuilder::At(0, 110, right, 32), m_text, kGreyText, Skin::kFont17, TextFlags::kHCenter);
 
     ButtonPair buttons = ButtonsOf(m_type);
@@ -235,7 +257,72 @@ void CMessageBox::InvalidateLayer(const RECT*, BOOL) {
     RECT client = {0, 0, m_size.cx, m_size.cy};
     FillRect(m_surfaceDc.Get(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     m_root->Draw(m_surfaceDc.Get());
+    if (m_focusMarked && m_focus && m_focus->IsVisible()) {
+        // Two pixels one pixel outside the button at 96 DPI: white on the title band, else the skin's blue.
+        RECT mark = m_focus->GetRect();
+        const int reach = Dpi::Scale(kMarkGap, m_dpi) + Dpi::Scale(kMarkWidth, m_dpi);
+        InflateRect(&mark, reach, reach);
+        DrawFocusRing(m_surfaceDc.Get(), mark, Dpi::Scale(kMarkWidth, m_dpi),
+                      m_focus->GetID() == kCloseId ? kWhite : kAccent);
+    }
     InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void CMessageBox::OnCommand(int id) {
+    if (id == kCloseId)
+        EndDialog(m_hwnd, IDCLOSE);
+    else if (m_secondaryResult > 0 && id == m_secondaryResult)
+        EndDialog(m_hwnd, m_secondaryResult);
+    else if (m_primaryResult > 0 && id == m_primaryResult)
+        EndDialog(m_hwnd, m_primaryResult);
+}
+
+std::vector<ILayerControl*> CMessageBox::FocusOrder() {
+    std::vector<ILayerControl*> order;
+    for (int id : {m_secondaryResult, m_primaryResult, static_cast<int>(kCloseId)})
+        if (ILayerControl* button = id > 0 ? m_root->FindChild(id) : nullptr) order.push_back(button);
+    return order;
+}
+
+void CMessageBox::SetFocusedButton(ILayerControl* button) {
+    m_focus = button;
+    InvalidateLayer(nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT,
+                   button ? LayerAccessibility::ChildId(m_hwnd, m_root.get(), button) : CHILDID_SELF);
+}
+
+bool CMessageBox::OnKey(UINT vk, LPARAM flags) {
+    std::vector<ILayerControl*> order = FocusOrder();
+    if (order.empty()) return false;
+    const bool repeated = (flags & 0x40000000) != 0;
+    switch (vk) {
+        case VK_TAB: {
+            const int count = static_cast<int>(order.size());
+            int at = count - 1;
+            for (int i = 0; i < count; ++i)
+                if (order[static_cast<size_t>(i)] == m_focus) at = i;
+            const int step = GetKeyState(VK_SHIFT) < 0 ? count - 1 : 1;
+            m_focusMarked = true;
+            SetFocusedButton(order[static_cast<size_t>((at + step) % count)]);
+            return true;
+        }
+        case VK_SPACE:
+            if (!m_focus || repeated) return m_focus != nullptr;
+            OnCommand(m_focus->GetID());
+            return true;
+        case VK_RETURN:
+            if (repeated) return true;
+            if (m_focus)
+                OnCommand(m_focus->GetID());
+            else if (m_primaryResult > 0)
+                OnCommand(m_primaryResult);
+            return true;
+        case VK_ESCAPE:
+            OnCommand(kCloseId);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CMessageBox::OnAccessibleEvent(DWORD event, ILayerControl* control) {

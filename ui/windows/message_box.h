@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/scoped_gdi.h"
 #include "ui/toolkit/accessible.h"
@@ -52,13 +53,20 @@ private:
     // IAccessibleSource
     HWND AccessibleWindow() override { return m_hwnd; }
     CLayerControlGroup* AccessibleRoot() override { return m_root.get(); }
-    ILayerControl* AccessibleFocus() override { return nullptr; }
+    ILayerControl* AccessibleFocus() override { return m_focus; }
 
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void BuildControls();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // Keys, as in a system message box: Tab and Shift+Tab move the focus among the buttons (the close
+    // cross last), Space presses the focused one, Enter the focused one or the primary, Esc the cross.
+    bool OnKey(UINT vk, LPARAM flags);
+    // The buttons in Tab order: secondary, primary, the close cross.
+    std::vector<ILayerControl*> FocusOrder();
+    void SetFocusedButton(ILayerControl* button);
+    void OnCommand(int id);
     // The surface of m_size, made anew; false when it cannot be made.
     bool MakeSurface();
     void ReleaseSurface();
@@ -77,4 +85,6 @@ private:
     int m_secondaryResult = 0;
     std::wstring m_text;
     CAccessibleHost m_accessible;
+    ILayerControl* m_focus = nullptr;  // a control of m_root, or null
+    bool m_focusMarked = false;        // the mark shows once a key was used, until the next click
 };

@@ -4,6 +4,7 @@
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/login_token.h"
 #include "ui/windows/tip_controls.h"
+#include "ui/windows/window_titles.h"
 
 namespace {
 constexpr COLORREF kRed = 0x0000FF;
@@ -41,6 +42,7 @@ void PhoneInputWnd::OnInitLayer() {
     codeArea->SetAccessibleName(L"验证码");
     LinkNativeWindow(phoneArea, m_phone.Handle());
     LinkNativeWindow(codeArea, m_code.Handle());
+    SetWindowTextW(Handle(), WindowTitles::kPhoneForm);
     SetDefaultControls({kClaim});
     AddLabel(this, root, kMessage, 130, 240, 300, 20, L"", kRed, Skin::kFont12, 0);
     CLayerButtonCtrl* getCode =
@@ -100,6 +102,11 @@ void PhoneInputWnd::OnLayerTimer(UINT id) {
         m_countdown = kCountdownSeconds;
         return;
     }
+    // The code button gives way to the count-down; a keyboard user who pressed it goes on in the code
+    // field, where the code is typed next (the move is announced as every focus change).
+    ILayerControl* getCode = RootView()->FindChild(kGetCode);
+    if (getCode && getCode == FocusedControl() && getCode->IsVisible())
+        SetFocusedControl(RootView()->FindChild(kCodeArea));
     SetControlVisible(kCountdown, TRUE);
     SetControlVisible(kGetCode, FALSE);
     if (ILayerControl* label = RootView()->FindChild(kCountdown))

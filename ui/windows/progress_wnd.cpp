@@ -12,6 +12,7 @@
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
 #include "ui/windows/window_place.h"
+#include "ui/windows/window_titles.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ void CProgressWnd::OnInitLayer() {
     // Only one of them is shown, on the completion page; before it Enter presses nothing.
     SetDefaultControls({kDone, kAccept});
     SetCancelControl(kClose);
+    SetCaptionControls({kClose});
+    SetWindowTextW(Handle(), WindowTitles::kUninstaller);
+    // The close cross does nothing while the engine runs: it says so, and leaves the Tab order until the end.
+    if (!m_finished) RootView()->FindChild(kClose)->SetEnabled(FALSE, FALSE);
 }
 
 void CProgressWnd::DrawLayerBackground(HDC hdc, const RECT& client) { FillRectAlpha(hdc, client, 0xFFFFFF, 254); }
@@ -157,9 +162,11 @@ void CProgressWnd::OnUninstallEnd() {
         NotifyStep(kStepProgress, 0);
         return;
     }
+    m_finished = TRUE;
+    if (m_bar) m_bar->SetPos(m_bar->GetRange(), FALSE);  // the removal is complete: the last value heard is 100 %
+    if (ILayerControl* close = RootView()->FindChild(kClose)) close->SetEnabled(TRUE, FALSE);
     ShowCompletionPage();
     InvalidateLayer(nullptr, TRUE);
-    m_finished = TRUE;
     Log(L"uninstall end callback");
 }
 

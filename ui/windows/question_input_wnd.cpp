@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/tip_controls.h"
+#include "ui/windows/window_titles.h"
 
 namespace {
 constexpr COLORREF kRed = 0x0000FF;
@@ -35,6 +36,7 @@ void QuestionInputWnd::OnInitLayer() {
     CreateFormEdit(&m_email, Handle(), RECT{170, 335, 400, 355}, 200);
     const CEditEx* edits[] = {&m_phone, &m_weixin, &m_qq, &m_email};
     for (int i = 0; i < 4; ++i) LinkNativeWindow(areas[i], edits[i]->Handle());
+    SetWindowTextW(Handle(), WindowTitles::kContactForm);
     SetDefaultControls({kSubmit});
     AddLabel(this, root, kMessage, 130, 370, 300, 20, L"", kRed, Skin::kFont12, 0)->SetVisible(FALSE, FALSE);
     AddButton(this, root, kSubmit, 130, 400, 296, 41, Skin::kImageLargeBlueButton, L"提交", RGB(255, 255, 255),

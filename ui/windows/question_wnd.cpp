@@ -16,6 +16,7 @@
 #include "ui/toolkit/layer_host_ctrl.h"
 #include "ui/toolkit/skin_table.h"
 #include "ui/windows/control_builder.h"
+#include "ui/windows/window_titles.h"
 #include "ui/windows/leaving_answers.h"
 #include "ui/windows/window_place.h"
 
@@ -100,6 +101,8 @@ void CQuestionWnd::BuildControls() {
                uninstallProminent ? kWhite : kCancelText, Skin::kFont14);
     SetDefaultControls({uninstallProminent ? kConfirm : kCancel});
     SetCancelControl(kClose);
+    SetCaptionControls({kMinimize, kClose});
+    SetWindowTextW(Handle(), WindowTitles::kUninstaller);
     AddArrowGroup({kFirstReason, kFirstReason + 1, kFirstReason + 2, kFirstReason + 3, kFirstReason + 4, kLastReason});
 }
 

@@ -4,8 +4,11 @@
 #include "ui/windows/dyn_feedback_wnd.h"
 #include "ui/windows/lost_feedback_wnd.h"
 #include "ui/windows/question_feedback_wnd.h"
+#include "ui/windows/window_titles.h"
 
-CBaseTipWnd* CreateTipWnd(int remedyIndex, IUninstallTask* task) {
+namespace {
+
+CBaseTipWnd* NewTipWnd(int remedyIndex, IUninstallTask* task) {
     switch (remedyIndex) {
         case 0:
             return new AdvFeedbackWnd(task);
@@ -18,4 +21,12 @@ CBaseTipWnd* CreateTipWnd(int remedyIndex, IUninstallTask* task) {
         default:
             return nullptr;
     }
+}
+
+}  // namespace
+
+CBaseTipWnd* CreateTipWnd(int remedyIndex, IUninstallTask* task) {
+    CBaseTipWnd* tip = NewTipWnd(remedyIndex, task);
+    if (tip) tip->SetTitle(WindowTitles::kRemedies[remedyIndex]);
+    return tip;
 }

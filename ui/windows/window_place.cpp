@@ -30,4 +30,17 @@ void PlaceAtAnchor(HWND hwnd, HWND anchor, int width, int height) {
     const UINT dpi = Dpi::ForWindow(hwnd);
     SetWindowPos(hwnd, nullptr, at.left, at.top, Dpi::Scale(width, dpi), Dpi::Scale(height, dpi),
                  SWP_NOREDRAW | SWP_NOZORDER);
+    KeepInWorkArea(hwnd);
+}
+
+void KeepInWorkArea(HWND hwnd) {
+    RECT self = {};
+    if (!GetWindowRect(hwnd, &self)) return;
+    MONITORINFO monitor = {sizeof(monitor)};
+    if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT work = monitor.rcWork;
+    const int x = std::max<int>(work.left, std::min<int>(self.left, work.right - (self.right - self.left)));
+    const int y = std::max<int>(work.top, std::min<int>(self.top, work.bottom - (self.bottom - self.top)));
+    if (x != self.left || y != self.top)
+        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOREDRAW);
 }

@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/scoped.h"
@@ -209,14 +210,71 @@ TEST(FocusTest, SpaceTogglesTheFocusedCheckBoxEnterAndEscPressTheirButtons) {
     f.window.SetFocusedControl(f.box);
     Key(hwnd, VK_SPACE);
     EXPECT_TRUE(f.box->GetCheck());
-    Key(hwnd, VK_RETURN);  // Enter on a focused control activates it, not the default
-    EXPECT_FALSE(f.box->GetCheck());
+    Key(hwnd, VK_RETURN);  // Enter on a check box presses the default button, as in a dialog
+    EXPECT_TRUE(f.box->GetCheck());
     // An auto-repeated Space does not click again.
     SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0x40000001);
     Pump(30);
-    EXPECT_FALSE(f.box->GetCheck());
-    EXPECT_EQ((std::vector<int>{104, 104}), f.window.commands);
+    EXPECT_TRUE(f.box->GetCheck());
+    EXPECT_EQ((std::vector<int>{104, 103}), f.window.commands);
     EXPECT_FALSE(f.box->IsPressed());
+    f.window.commands.clear();
+    f.window.SetFocusedControl(f.first);
+    Key(hwnd, VK_RETURN);  // on a focused button Enter presses that button
+    EXPECT_EQ((std::vector<int>{101}), f.window.commands);
+}
+
+// Cards of which one is chosen behave as a dialog's radio buttons: the group is one Tab stop (the chosen
+// card), arrows move by place, choose the card they reach and stop at the group's edge, Enter presses
+// the default button; they read as radio buttons whose action chooses. The title band's buttons come
+// last in the Tab order, so that the first Tab lands in the content.
+TEST(FocusTest, ARadioGroupIsOneTabStopAndTheTitleBandComesLast) {
+    EnsureUi();
+    TestWindow window;
+    std::vector<CLayerCheckboxCtrl*> cards;
+    CLayerButtonCtrl *minimise = nullptr, *close = nullptr, *solve = nullptr;
+    window.build = [&](TestWindow* w) {
+        CLayerControlGroup* root = w->RootView();
+        minimise = Add<CLayerButtonCtrl>(root, w, 310, RECT{90, 6, 110, 12});
+        close = Add<CLayerButtonCtrl>(root, w, 311, RECT{115, 2, 133, 20});
+        for (int i = 0; i < 4; ++i)  // a 2 x 2 grid of cards, the second chosen
+            cards.push_back(Add<CLayerCheckboxCtrl>(
+                root, w, 200 + i, RECT{10 + (i % 2) * 60, 30 + (i / 2) * 40, 60 + (i % 2) * 60, 60 + (i / 2) * 40}));
+        cards[1]->SetCheck(TRUE, FALSE);
+        solve = Add<CLayerButtonCtrl>(root, w, 300, RECT{10, 120, 60, 130});
+        w->SetDefaultControls({300});
+        w->SetCancelControl(311);
+        w->SetCaptionControls({310, 311});
+        w->AddRadioGroup({200, 201, 202, 203});
+    };
+    HWND hwnd = window.Open(30, 450, 140, 140);
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ((std::vector<ILayerControl*>{cards[1], solve, minimise, close}), window.FocusStops());
+    Key(hwnd, VK_TAB);
+    EXPECT_EQ(cards[1], window.FocusedControl());
+    Key(hwnd, VK_LEFT);
+    EXPECT_EQ(cards[0], window.FocusedControl());
+    EXPECT_TRUE(cards[0]->GetCheck()) << "an arrow chooses the card it reaches";
+    Key(hwnd, VK_LEFT);  // the group's edge: no wrap into another row
+    Key(hwnd, VK_UP);
+    EXPECT_EQ(cards[0], window.FocusedControl());
+    Key(hwnd, VK_DOWN);
+    EXPECT_EQ(cards[2], window.FocusedControl());
+    EXPECT_EQ((std::vector<int>{200, 202}), window.commands);
+    window.commands.clear();
+    Key(hwnd, VK_RETURN);
+    EXPECT_EQ((std::vector<int>{300}), window.commands) << "Enter on a card presses the default button";
+    EXPECT_TRUE(cards[2]->GetCheck());
+    for (ILayerControl* expected : std::vector<ILayerControl*>{solve, minimise, close, cards[2]}) {
+        Key(hwnd, VK_TAB);
+        ASSERT_TRUE(window.FocusedControl());
+        EXPECT_EQ(expected->GetID(), window.FocusedControl()->GetID());
+    }
+    EXPECT_EQ(ROLE_SYSTEM_RADIOBUTTON, cards[2]->GetAccessibleRole());
+    EXPECT_EQ(std::wstring(AccessibleAction::kCheck), cards[2]->GetDefaultAction()) << "a chosen card stays chosen";
+    window.commands.clear();
+    EXPECT_TRUE(cards[2]->DoDefaultAction());
+    EXPECT_TRUE(cards[2]->GetCheck());
 }
 
 TEST(FocusTest, ArrowsMoveWithinTheirGroupByPlace) {
@@ -287,6 +345,39 @@ TEST(FocusTest, EditBoxesTakeTheFocusInOrderAndHandTabBack) {
     ShiftTab(hwnd);
     EXPECT_TRUE(IsWindowVisible(edit.Handle()));
     EXPECT_EQ(edit.Handle(), GetFocus());
+}
+
+namespace {
+bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+}  // namespace
+
+// Enter in a single-line box presses the window's default button, as in a dialog, and types nothing;
+// a multi-line box keeps its Enter.
+TEST(FocusTest, EnterInASingleLineEditBoxPressesTheDefaultButton) {
+    EnsureUi();
+    for (DWORD multiLine : {0ul, static_cast<DWORD>(ES_MULTILINE)}) {
+        SCOPED_TRACE(multiLine ? "multi-line" : "single-line");
+        TestWindow window;
+        CEditEx edit;
+        window.build = [&](TestWindow* w) {
+            RECT r = {10, 10, 190, 34};
+            edit.Create(w->Handle(), &r, L"", 0x56000080 | multiLine, 0, 402);
+            Add<CLayerCtrl>(w->RootView(), w, 402, r)->Attach(edit.Handle());
+            Add<CLayerButtonCtrl>(w->RootView(), w, 403, RECT{10, 80, 60, 100});
+            w->SetDefaultControls({403});
+        };
+        HWND hwnd = window.Open(250, 300, 200, 120);
+        ASSERT_TRUE(hwnd);
+        SetForegroundWindow(hwnd);
+        Key(hwnd, VK_TAB);
+        ASSERT_EQ(edit.Handle(), GetFocus());
+        window.commands.clear();  // the box's own notifications (EN_SETFOCUS)
+        SendMessageW(edit.Handle(), WM_KEYDOWN, VK_RETURN, 1);
+        SendMessageW(edit.Handle(), WM_CHAR, L'\r', 1);
+        const bool pressed = PumpUntil([&] { return Contains(window.commands, 403); }, multiLine ? 300 : 5000);
+        EXPECT_EQ(!multiLine, pressed);
+        EXPECT_EQ(0, GetWindowTextLengthW(edit.Handle()));
+    }
 }
 
 namespace {

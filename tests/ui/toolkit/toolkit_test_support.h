@@ -61,6 +61,9 @@ Pixels PrintClient(HWND hwnd);
 
 // Dispatches this thread's messages for `ms` milliseconds (at least one pass).
 void Pump(DWORD ms);
+// Dispatches this thread's messages until `done` answers true or `ms` milliseconds have passed; the last
+// answer of `done`.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000);
 
 // A toolkit window for tests: a white opaque background, controls built by `build`, commands recorded.
 template <DWORD ExStyle>

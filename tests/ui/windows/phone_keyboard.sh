@@ -30,12 +30,12 @@ for tabs in 1 2 3 4; do
 done
 drive type "$phone" || fail "type the number"
 shot keyboard_phone_focus 200 150 542 387 >/dev/null
-# On to the code field, then "获取验证码" (Space); back to the code field for the code.
+# On to the code field, then "获取验证码" (Space); the count-down that replaces the button hands the focus
+# back to the code field, where the code is typed.
 press Tab Tab space
 sleep 1.5  # the count-down's first tick hides "获取验证码"
 wait_requests /live/uninstall/sendSmsCode 1 || fail "no SMS request after Space on 获取验证码"
 [ "$(request_bodies /live/uninstall/sendSmsCode)" = "phone=$phone" ] || fail "SMS request: $(request_bodies /live/uninstall/sendSmsCode)"
-press shift+Tab
 drive type "246810" || fail "type the code"
 # "获取验证码" is hidden during the count-down: Tab goes on to "领取壁纸豆", Enter claims.
 press Tab Return
