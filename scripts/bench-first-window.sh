@@ -5,6 +5,8 @@
 # The reference services answer on the loopback port the build's service hosts name, as a healthy network
 # would. Goal: at most 3 x the bare window program.
 #   scripts/bench-first-window.sh [build dir] [rounds]   (defaults: build/x64, 3 rounds; builds what it runs)
+# KORVEL_BENCH_BASELINE=<another signed Uninstall.exe> also times that one, installed over the product's
+# uninstaller, in the same rounds: a change measured beside the program before it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/prefix-processes.sh"
@@ -56,20 +58,33 @@ time_first_window() {
   python3 -c "print('%.2f' % ($end - $start))"
 }
 
-uninstall_times=() bare_times=()
+baseline=${KORVEL_BENCH_BASELINE:-}
+install() { "$root/scripts/wine-run.sh" "$build/bin/korvel_setup.exe" "/dir=$install_dir" >/dev/null 2>&1; }
+uninstall_times=() baseline_times=() bare_times=()
 for ((round = 1; round <= rounds; round++)); do
-  "$root/scripts/wine-run.sh" "$build/bin/korvel_setup.exe" "/dir=$install_dir" >/dev/null 2>&1
+  install
   uninstall_times+=("$(time_first_window '^uninstall\.exe$' "$install_dir\\Uninstall.exe")")
   end_programs uninstall.exe
+  if [ -n "$baseline" ]; then
+    install
+    cp "$baseline" "$WINEPREFIX/drive_c/Program Files/Korvelia/Uninstall.exe"
+    baseline_times+=("$(time_first_window '^uninstall\.exe$' "$install_dir\\Uninstall.exe")")
+    end_programs uninstall.exe
+  fi
   bare_times+=("$(time_first_window '^notepad\.exe$' notepad)")
   end_programs notepad
 done
 wait
-python3 - "${uninstall_times[*]}" "${bare_times[*]}" <<'PY'
+python3 - "${uninstall_times[*]}" "${bare_times[*]}" "${baseline_times[*]:-}" <<'PY'
 import statistics, sys
 u = [float(t) for t in sys.argv[1].split()]
 b = [float(t) for t in sys.argv[2].split()]
+base = [float(t) for t in sys.argv[3].split()]
 print("first window, s per round: Uninstall.exe %s; Notepad %s" % (" ".join("%.2f" % t for t in u), " ".join("%.2f" % t for t in b)))
 mu, mb = statistics.median(u), statistics.median(b)
 print("median: Uninstall.exe %.2f s, Notepad %.2f s = %.1f x the bare window program (goal: at most 3 x)" % (mu, mb, mu / mb))
+if base:
+    mbase = statistics.median(base)
+    print("baseline Uninstall.exe, s per round: %s; median %.2f s = %.1f x the bare window program"
+          % (" ".join("%.2f" % t for t in base), mbase, mbase / mb))
 PY
