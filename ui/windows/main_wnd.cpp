@@ -67,6 +67,11 @@ CMainWnd::~CMainWnd() {
 }
 
 int CMainWnd::RunMessageLoop() {
+    // The remedies decide the window's height and cards. Their wait ends before the window exists, so
+    // no message of the window (nor a second instance's poke sent to it) waits behind it; this thread
+    // has no window yet that a plain wait could stall. A silent run shows no remedies: it does not wait.
+    if (UninstallFeedbackConfig* options = FeedbackConfig())
+        options->GetFeedback(&m_remedies, m_silent ? 0 : UninstallFeedbackConfig::kWaitMs);
     if (!CreateLayer()) return kNoWindow;
     MSG msg = {};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -77,9 +82,6 @@ int CMainWnd::RunMessageLoop() {
 }
 
 void CMainWnd::OnInitLayer() {
-    // A silent run shows no remedies: it does not wait for them.
-    if (UninstallFeedbackConfig* options = FeedbackConfig())
-        options->GetFeedback(&m_remedies, m_silent ? 0 : UninstallFeedbackConfig::kWaitMs);
     const int height = m_remedies.size() < 3 ? kShortHeight : kTallHeight;
     SetWindowPos(Handle(), nullptr, 0, 0, Scaled(kWidth), Scaled(height), SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE);
     BuildControls(height);
