@@ -73,16 +73,7 @@ PY
 }
 
 # make_tree <host dir> <files>: folders d00000... of $per_folder files f0000... of 16 bytes each.
-make_tree() {
-  python3 - "$1" "$2" "$per_folder" <<'PY'
-import os, sys
-top, files, per = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-for i in range(files):
-    d = os.path.join(top, "d%05d" % (i // per))
-    if i % per == 0: os.makedirs(d, exist_ok=True)
-    with open(os.path.join(d, "f%04d" % (i % per)), "wb") as f: f.write(b"0123456789abcdef")
-PY
-}
+make_tree() { python3 "$root/scripts/bench-tree.py" "$1" "$2" "$per_folder"; }
 
 bare_own=$(wine "$build/bin/bare_window.exe" </dev/null 2>/dev/null | tr -d '\r' | sed -n 's/^peak_working_set=//p')
 bare=$(peak bare_window.exe "$build/bin/bare_window.exe")

@@ -71,16 +71,7 @@ run 'C:\nsis\peer-maker.exe'
 [ -f "$drive/nsis/peer-uninst.exe" ] || { echo "bench-uninstall: the NSIS uninstaller was not written" >&2; exit 1; }
 
 # make_tree <host dir> <files>: folders d00000... of $per_folder files f0000... of 16 bytes each.
-make_tree() {
-  python3 - "$1" "$2" "$per_folder" <<'PY'
-import os, sys
-top, files, per = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-for i in range(files):
-    d = os.path.join(top, "d%05d" % (i // per))
-    if i % per == 0: os.makedirs(d, exist_ok=True)
-    with open(os.path.join(d, "f%04d" % (i % per)), "wb") as f: f.write(b"0123456789abcdef")
-PY
-}
+make_tree() { python3 "$root/scripts/bench-tree.py" "$1" "$2" "$per_folder"; }
 now() { date +%s.%N; }
 elapsed() { python3 -c "print('%.2f' % ($2 - $1))"; }
 

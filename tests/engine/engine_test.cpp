@@ -48,6 +48,18 @@ bool PumpUntil(HANDLE event, DWORD timeoutMs) {
     return false;
 }
 
+// Runs the whole engine on `installDir` to its end, pumping the UI thread meanwhile. No program of the
+// product is there: the uninstaller counts as started from it.
+void RunEngine(const testing_support::ScratchDir& installDir, RecordingCallback* callback, DWORD timeoutMs) {
+    ASSERT_TRUE(CreateUIThreadWindow());
+    CUninstallTask task;
+    std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(installDir.Path(), installDir.Path());
+    ASSERT_TRUE(proven);
+    task.SetInstallDir(std::move(*proven));
+    task.StartUninstall(callback);
+    ASSERT_TRUE(PumpUntil(callback->realEnd, timeoutMs));
+}
+
 TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
     testing_support::ScratchDir installDir;
     // Unsigned files that no list names stay; signed ones belong to the product and go, one progress step each.
@@ -58,15 +70,8 @@ TEST(UninstallerTest, ProgressFollowsTheSequenceAndEndsAt99) {
         ASSERT_TRUE(
             CopyFileW(signedSource.c_str(), (installDir / (L"signed" + std::to_wstring(i) + L".dll")).c_str(), FALSE));
 
-    ASSERT_TRUE(CreateUIThreadWindow());
     RecordingCallback callback;
-    CUninstallTask task;
-    // No program of the product is there: the uninstaller counts as started from it.
-    std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(installDir.Path(), installDir.Path());
-    ASSERT_TRUE(proven);
-    task.SetInstallDir(std::move(*proven));
-    task.StartUninstall(&callback);
-    ASSERT_TRUE(PumpUntil(callback.realEnd, 120000));
+    ASSERT_NO_FATAL_FAILURE(RunEngine(installDir, &callback, 120000));
 
     const std::vector<int>& e = callback.events;
     ASSERT_GE(e.size(), 12u);
@@ -98,14 +103,8 @@ TEST(UninstallerTest, FileStepSendsEachProgressValueOnce) {
         ASSERT_TRUE(
             CopyFileW(signedSource.c_str(), (installDir / (L"signed" + std::to_wstring(i) + L".exe")).c_str(), FALSE));
 
-    ASSERT_TRUE(CreateUIThreadWindow());
     RecordingCallback callback;
-    CUninstallTask task;
-    std::optional<CInstallDirectory> proven = CInstallDirectory::Prove(installDir.Path(), installDir.Path());
-    ASSERT_TRUE(proven);
-    task.SetInstallDir(std::move(*proven));
-    task.StartUninstall(&callback);
-    ASSERT_TRUE(PumpUntil(callback.realEnd, 240000));
+    ASSERT_NO_FATAL_FAILURE(RunEngine(installDir, &callback, 240000));
 
     const std::vector<int>& e = callback.events;
     auto fileStep = std::find(e.begin(), e.end(), 9);
