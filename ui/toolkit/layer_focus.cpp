@@ -172,20 +172,30 @@ HWND CLayerWindowBase::NativeWindowOf(ILayerControl* stop) {
     return nullptr;
 }
 
+void CLayerWindowBase::OnKeysBack() {
+    ILayerControl* control = m_root->GetFocusChild();
+    if (!control || !control->IsVisible() || !control->IsEnabled()) return;
+    if (HWND native = NativeWindowOf(control); native && IsWindow(native)) GiveKeysTo(native);
+}
+
+void CLayerWindowBase::GiveKeysTo(HWND native) {
+    if (!IsWindowVisible(native)) ShowWindow(native, SW_SHOWNA);
+    SetFocus(native);
+}
+
 void CLayerWindowBase::SetFocusedControl(ILayerControl* control) {
     ILayerControl* old = m_root->GetFocusChild();
+    // Recorded first: the WM_SETFOCUS that the calls below send to this window reads it.
+    m_root->SetFocusChild(control);
     HWND native = NativeWindowOf(control);
     if (native && IsWindow(native)) {
-        // An edit box that hid itself while empty comes back, as a click on its place brings it.
-        if (!IsWindowVisible(native)) ShowWindow(native, SW_SHOWNA);
-        SetFocus(native);
+        GiveKeysTo(native);
     } else if (HWND focus = GetFocus(); control && focus && IsChild(Handle(), focus)) {
         // Keys go to this window again, not to the edit box the focus left. (Clearing the focus leaves
         // the keyboard where it is: a press in an edit box clears it on the way to that box.)
         SetFocus(Handle());
     }
     if (control == old) return;
-    m_root->SetFocusChild(control);
     if (control) m_focusMarkColor = FocusMarkColor(FocusMarkRect(control));
     InvalidateFocusMark(old);
     InvalidateFocusMark(control);

@@ -194,6 +194,11 @@ bool CLayerWindowBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, 
             // An auto-repeated Space or Enter would click again and again; Tab and arrows may repeat.
             if ((lParam & (1 << 30)) && (wParam == VK_SPACE || wParam == VK_RETURN)) return true;
             return OnKey(static_cast<UINT>(wParam));
+        case WM_SETFOCUS:
+            // Activated again (Alt+Tab, a click on the frame, a box closed over it): the keys go back to
+            // the edit box that had them, as a dialog gives them back to its last control.
+            OnKeysBack();
+            return true;
         case WM_PARENTNOTIFY:
             // A press in an edit box ends keyboard use as a press on the window does.
             if (LOWORD(wParam) == WM_LBUTTONDOWN) SetFocusedControl(nullptr);

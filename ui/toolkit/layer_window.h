@@ -157,6 +157,11 @@ private:
     bool IsCaption(ILayerControl* control) const;
     CLayerWindowBase* ChainedWindow();
     HWND NativeWindowOf(ILayerControl* stop);
+    // WM_SETFOCUS: the window has the keyboard again; the edit box that is the focused control gets it.
+    void OnKeysBack();
+    // Gives the keyboard to a hosted edit box; one that hid itself while empty comes back, as a click on
+    // its place brings it.
+    static void GiveKeysTo(HWND native);
     ILayerControl* ControlById(const std::vector<int>& ids);
     RECT FocusMarkRect(ILayerControl* control);
     COLORREF FocusMarkColor(const RECT& outer);

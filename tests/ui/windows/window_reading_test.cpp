@@ -270,7 +270,24 @@ TEST(WindowReadingTest, TheFocusOnTheCodeButtonGoesToTheCodeFieldWhenTheCountDow
     ILayerControl* focus = form->FocusedControl();
     ASSERT_TRUE(focus) << "the focus vanished with the button";
     EXPECT_EQ(PhoneInputWnd::kCodeArea, focus->GetID());
-    EXPECT_TRUE(IsWindowVisible(GetFocus()) && IsChild(opened.hwnd, GetFocus())) << "the code field has the keys";
+    // The keys are in the code field whenever the form is active. On a shared display another program's
+    // window may take the activation meanwhile: the form is activated again, as a user would, and must
+    // give the keys back to the field.
+    auto codeFieldHasTheKeys = [&] {
+        return PumpUntil([&] {
+            if (GetActiveWindow() != opened.hwnd) SetActiveWindow(opened.hwnd);
+            HWND keys = GetFocus();
+            return keys && IsWindowVisible(keys) && IsChild(opened.hwnd, keys);
+        });
+    };
+    EXPECT_TRUE(codeFieldHasTheKeys()) << "the code field has the keys";
+    // Away to another window and back (Alt+Tab): the keys return to the field, not to the form itself.
+    HWND other =
+        CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    SetActiveWindow(other);
+    EXPECT_TRUE(codeFieldHasTheKeys()) << "the keys came back to the code field";
+    DestroyWindow(other);
     if (IsWindow(opened.owner->Handle())) DestroyWindow(opened.owner->Handle());
 }
 
